@@ -3,6 +3,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 static_assert(std::endian::native == std::endian::little,
@@ -29,5 +30,58 @@ inline const std::uint8_t* frame_bytes(const FrameBuffer& frame) {
     return reinterpret_cast<const std::uint8_t*>(frame.pixels);
 }
 
+constexpr int kTextureSide = 256;
+constexpr int kSpriteSide = 64;
+constexpr int kPcxPixelBytes = 65536;
+constexpr int kPcxPaletteBytes = 768;
+
+// Every image buffer below holds 32-bit pixels in the FrameBuffer layout with a
+// stride of 4 x width bytes. Scenes decode into them at set-up and some leave
+// their contents for a later scene (see each scene's notes).
 extern FrameBuffer g_frame;       // what every scene draws and present_frame shows
-extern FrameBuffer g_prev_frame;  // the previously shown frame, for motion blur
+extern FrameBuffer g_prev_frame;  // the previously shown frame, for motion blur; also an image store
+// 256x256 pixels: the texture of the textured rasterizer, or a 320x200 picture in its first 64000 pixels.
+alignas(64) extern std::uint32_t g_texture[kTextureSide * kTextureSide];
+alignas(64) extern std::uint32_t g_sprite[kSpriteSide * kSpriteSide];  // 64x64 glow sprite
+extern FrameBuffer g_picture_a;  // 320x200 picture (scene 3: a 160x400 picture in the same bytes)
+extern FrameBuffer g_picture_b;  // 320x200 picture; decoded by scene 1, added by scene 2
+extern FrameBuffer g_scratch;    // 320x200 work buffer for darkened and composed layers
+// 65536 palette indices, one per pixel, width bytes per row: written by decode_pcx.
+alignas(64) extern std::uint8_t g_pcx_pixels[kPcxPixelBytes];
+// 256 entries of red, green, blue, each 0..63 (the file's byte / 4): the
+// palette of the PCX file decoded last, written by decode_pcx.
+extern std::uint8_t g_pcx_palette[kPcxPaletteBytes];
+
+// Decoders. They trust the caller for the dimensions, read no header field,
+// never read past file_size bytes of the file, and never write the fourth byte
+// of a destination pixel. Pixels the file does not reach keep their values.
+
+// A 24-bit BMP with the 54-byte header and its rows bottom-up, into width x
+// height pixels at dst, top-down. Rows are read with their padding to 4 bytes.
+void load_bmp24(const std::uint8_t* file, std::uint32_t* dst, int width, int height,
+                std::size_t file_size);
+
+// The run-length data of an 8-bit PCX into width x height index bytes at dst
+// (the scenes pass g_pcx_pixels); its 768-byte palette trailer into
+// g_pcx_palette. A run reaching past width x height stops at the end of the
+// picture.
+void decode_pcx(int width, int height, const std::uint8_t* file, std::uint8_t* dst,
+                std::size_t file_size);
+
+// count index bytes into count pixels through g_pcx_palette (each colour x 4).
+void expand_palette(const std::uint8_t* indices, std::uint32_t* dst, int count);
+
+// Whole-frame effects. Each buffer is 64000 pixels (256000 bytes) and every
+// byte, the fourth one of each pixel included, gets the same rule.
+
+// buffer[i] = max(0, buffer[i] - level); level 0..255.
+void fade_buffer(int level, std::uint32_t* buffer);
+// destination[i] = max(0, source[i] - r), r = next random value mod 128, drawn
+// once per row from the top, 200 draws per call. Writes only destination.
+void noisy_copy(const std::uint32_t* source, std::uint32_t* destination);
+// g_frame[i] = min(255, g_frame[i] + source[i]).
+void add_to_frame(const std::uint32_t* source);
+// g_prev_frame = g_frame.
+void save_prev_frame();
+// g_frame[i] = (g_frame[i] + g_prev_frame[i]) / 2, rounded down.
+void blend_with_prev();

@@ -1,0 +1,99 @@
+// Whole-frame effects on 64000-pixel buffers seen as 256000 bytes: every byte,
+// the fourth one of each pixel included, gets the same rule, so no effect knows
+// about colour channels. The byte rules run on 16 bytes at a time (GCC vector
+// types); each lane computes exactly the byte rule written beside it.
+#include "image/image.h"
+
+#include <cstring>
+
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+
+constexpr int kLane = 16;
+constexpr int kRowBytes = kFrameWidth * 4;
+static_assert(kRowBytes % kLane == 0 && kFrameBytes % kLane == 0);
+
+// The generator of noisy_copy: x = x * 1103515245 + 12345 (mod 2^32), value =
+// bits 16..30 of x (0..32767). The state starts at 1 and is never reseeded.
+static std::uint32_t s_noise_state = 1;
+
+static int next_noise() {
+    s_noise_state = s_noise_state * 1103515245u + 12345u;
+    return int((s_noise_state >> 16) & 0x7FFFu);
+}
+
+// Unaligned 16-byte loads and stores; memcpy keeps them free of aliasing rules.
+static Bytes16 load(const std::uint8_t* p) {
+    Bytes16 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+static void store(std::uint8_t* p, Bytes16 v) { std::memcpy(p, &v, sizeof v); }
+
+static Bytes16 splat(std::uint8_t value) {
+    Bytes16 v = {};
+    return v + value;
+}
+
+static std::uint8_t* bytes_of(std::uint32_t* pixels) {
+    return reinterpret_cast<std::uint8_t*>(pixels);
+}
+static const std::uint8_t* bytes_of(const std::uint32_t* pixels) {
+    return reinterpret_cast<const std::uint8_t*>(pixels);
+}
+
+// dst[i] = max(0, src[i] - amount) for count bytes (a multiple of 16); src may
+// be dst, since each block is read before it is written.
+static void subtract_clamped(const std::uint8_t* src, std::uint8_t* dst, int count,
+                             std::uint8_t amount) {
+    const Bytes16 a = splat(amount);
+    for (int i = 0; i < count; i += kLane) {
+        const Bytes16 b = load(src + i);
+        store(dst + i, b - (b < a ? b : a));
+    }
+}
+
+void fade_buffer(int level, std::uint32_t* buffer) {
+    // Levels below 0 darken by nothing; from 255 on every byte reaches 0.
+    if (level <= 0) return;
+    if (level >= 255) {
+        std::memset(buffer, 0, kFrameBytes);
+        return;
+    }
+    std::uint8_t* bytes = bytes_of(buffer);
+    subtract_clamped(bytes, bytes, kFrameBytes, std::uint8_t(level));
+}
+
+void noisy_copy(const std::uint32_t* source, std::uint32_t* destination) {
+    const std::uint8_t* src = bytes_of(source);
+    std::uint8_t* dst = bytes_of(destination);
+    for (int row = 0; row < kFrameHeight; ++row) {
+        const std::uint8_t r = std::uint8_t(next_noise() % 128);
+        subtract_clamped(src + row * kRowBytes, dst + row * kRowBytes, kRowBytes, r);
+    }
+}
+
+void add_to_frame(const std::uint32_t* source) {
+    const std::uint8_t* src = bytes_of(source);
+    std::uint8_t* frame = frame_bytes(g_frame);
+    for (int i = 0; i < kFrameBytes; i += kLane) {
+        // min(255, f + s) = f + min(s, 255 - f), and 255 - f = ~f.
+        const Bytes16 f = load(frame + i);
+        const Bytes16 s = load(src + i);
+        const Bytes16 room = ~f;
+        store(frame + i, f + (s < room ? s : room));
+    }
+}
+
+void save_prev_frame() { std::memcpy(g_prev_frame.pixels, g_frame.pixels, kFrameBytes); }
+
+void blend_with_prev() {
+    std::uint8_t* frame = frame_bytes(g_frame);
+    const std::uint8_t* prev = frame_bytes(g_prev_frame);
+    for (int i = 0; i < kFrameBytes; i += kLane) {
+        // (f + p) / 2 rounded down, without leaving 8 bits: the shared bits
+        // plus half of the differing ones.
+        const Bytes16 f = load(frame + i);
+        const Bytes16 p = load(prev + i);
+        store(frame + i, (f & p) + ((f ^ p) >> 1));
+    }
+}

@@ -1,0 +1,125 @@
+#include "image/image.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+#include <cstring>
+
+namespace {
+
+// Byte i of a frame-sized pattern. Over the first 65536 bytes the pair
+// (low_byte, high_byte) takes every one of the 256 x 256 value pairs, at every
+// position within a 16-byte block.
+std::uint8_t low_byte(int i) { return std::uint8_t(i); }
+std::uint8_t high_byte(int i) { return std::uint8_t((i >> 8) + i / 65536 * 37); }
+
+void fill(FrameBuffer& frame, std::uint8_t (*pattern)(int)) {
+    std::uint8_t* bytes = frame_bytes(frame);
+    for (int i = 0; i < kFrameBytes; ++i) bytes[i] = pattern(i);
+}
+
+struct FadeCase {
+    int level;
+    int darken_by;  // the amount actually subtracted before clamping at 0
+};
+
+void PrintTo(const FadeCase& c, std::ostream* out) { *out << "level " << c.level; }
+
+class FadeBuffer : public ::testing::TestWithParam<FadeCase> {};
+
+TEST_P(FadeBuffer, SubtractsTheLevelFromEveryByteClampingAtZero) {
+    const auto [level, darken_by] = GetParam();
+    static FrameBuffer buffer;
+    fill(buffer, low_byte);
+    fade_buffer(level, buffer.pixels);
+    const std::uint8_t* bytes = frame_bytes(buffer);
+    for (int i = 0; i < kFrameBytes; ++i)
+        ASSERT_EQ(bytes[i], std::max(0, low_byte(i) - darken_by)) << "byte " << i << " level " << level;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, FadeBuffer,
+                         ::testing::Values(FadeCase{0, 0}, FadeCase{1, 1}, FadeCase{100, 100},
+                                           FadeCase{128, 128}, FadeCase{254, 254},
+                                           FadeCase{255, 255}, FadeCase{300, 300},
+                                           FadeCase{-5, 0}));
+
+TEST(FadeBufferCases, LevelHundredTakesSixtyToZeroAndOneSixtyToSixty) {
+    static FrameBuffer buffer;
+    std::memset(buffer.pixels, 60, kFrameBytes);
+    frame_bytes(buffer)[kFrameBytes - 1] = 160;
+    fade_buffer(100, buffer.pixels);
+    EXPECT_EQ(frame_bytes(buffer)[0], 0);
+    EXPECT_EQ(frame_bytes(buffer)[kFrameBytes - 1], 60);
+}
+
+// Every pair of byte values, at every position of a 16-byte block.
+TEST(AddToFrame, SaturatesAtTwoFiftyFiveForEveryPair) {
+    static FrameBuffer source;
+    fill(g_frame, low_byte);
+    fill(source, high_byte);
+    add_to_frame(source.pixels);
+    const std::uint8_t* frame = frame_bytes(g_frame);
+    for (int i = 0; i < kFrameBytes; ++i)
+        ASSERT_EQ(frame[i], std::min(255, low_byte(i) + high_byte(i))) << "byte " << i;
+    EXPECT_EQ(frame_bytes(source)[300], high_byte(300)) << "the source is only read";
+}
+
+TEST(AddToFrame, HundredOntoTwoHundredIsWhiteAndZeroLeavesTheFrame) {
+    static FrameBuffer source;
+    std::memset(g_frame.pixels, 200, kFrameBytes);
+    std::memset(source.pixels, 100, kFrameBytes);
+    add_to_frame(source.pixels);
+    EXPECT_EQ(frame_bytes(g_frame)[12345], 255);
+
+    fill(g_frame, low_byte);
+    std::memset(source.pixels, 0, kFrameBytes);
+    add_to_frame(source.pixels);
+    for (int i = 0; i < kFrameBytes; ++i) ASSERT_EQ(frame_bytes(g_frame)[i], low_byte(i));
+}
+
+TEST(BlendWithPrev, AveragesRoundingDownForEveryPair) {
+    fill(g_frame, low_byte);
+    fill(g_prev_frame, high_byte);
+    blend_with_prev();
+    const std::uint8_t* frame = frame_bytes(g_frame);
+    for (int i = 0; i < kFrameBytes; ++i)
+        ASSERT_EQ(frame[i], (low_byte(i) + high_byte(i)) / 2) << "byte " << i;
+    EXPECT_EQ(frame_bytes(g_prev_frame)[777], high_byte(777)) << "the saved frame is only read";
+}
+
+// Motion blur as the scenes run it: blend, then save, on every frame. An
+// unchanging drawing of 255 over a saved 0 climbs towards it and stops at 254.
+TEST(BlendWithPrev, TrailOfAnUnchangingDrawingClimbsToTwoFiftyFour) {
+    std::memset(g_prev_frame.pixels, 0, kFrameBytes);
+    const int expected[] = {127, 191, 223, 239, 247, 251, 253, 254, 254, 254};
+    for (int frame = 0; frame < 10; ++frame) {
+        std::memset(g_frame.pixels, 255, kFrameBytes);
+        blend_with_prev();
+        save_prev_frame();
+        EXPECT_EQ(frame_bytes(g_frame)[0], expected[frame]) << "frame " << frame;
+        EXPECT_EQ(frame_bytes(g_frame)[kFrameBytes - 1], expected[frame]) << "frame " << frame;
+    }
+    EXPECT_EQ(std::memcmp(g_frame.pixels, g_prev_frame.pixels, kFrameBytes), 0);
+}
+
+TEST(BlendWithPrev, EdgePairs) {
+    std::memset(g_frame.pixels, 255, kFrameBytes);
+    std::memset(g_prev_frame.pixels, 0, kFrameBytes);
+    blend_with_prev();
+    EXPECT_EQ(frame_bytes(g_frame)[5], 127);
+
+    std::memset(g_frame.pixels, 1, kFrameBytes);
+    blend_with_prev();
+    EXPECT_EQ(frame_bytes(g_frame)[5], 0);
+}
+
+TEST(SavePrevFrame, CopiesEveryByte) {
+    fill(g_frame, high_byte);
+    std::memset(g_prev_frame.pixels, 0xEE, kFrameBytes);
+    save_prev_frame();
+    EXPECT_EQ(std::memcmp(g_frame.pixels, g_prev_frame.pixels, kFrameBytes), 0);
+}
+
+}  // namespace
