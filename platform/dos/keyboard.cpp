@@ -1,0 +1,95 @@
+// The keyboard as DOS showed it: one buffer of key bytes, filled from standard
+// input (a terminal in raw mode, or a pipe) and from the display window.
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <deque>
+
+#include "platform/dos/dos_internal.h"
+#include "platform/host/host.h"
+#include "platform/testing.h"
+
+namespace {
+
+std::deque<std::uint8_t> buffer;
+bool stdin_enabled = true;
+bool stdin_ended = false;
+
+// Moves one byte from standard input into the buffer if one arrives within
+// timeout_ms (0 = just look). End of input is remembered: it is no key.
+void read_stdin(int timeout_ms) {
+    if (!stdin_enabled || stdin_ended) return;
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    int ready;
+    do ready = poll(&fd, 1, timeout_ms);
+    while (ready < 0 && errno == EINTR);
+    if (ready <= 0) {
+        if (ready < 0) stdin_ended = true;
+        return;
+    }
+    std::uint8_t byte;
+    ssize_t got;
+    do got = read(STDIN_FILENO, &byte, 1);
+    while (got < 0 && errno == EINTR);
+    if (got == 1)
+        buffer.push_back(byte);
+    else
+        stdin_ended = true;
+}
+
+bool input_can_come() { return (stdin_enabled && !stdin_ended) || host_has_window(); }
+
+}  // namespace
+
+void keyboard_push(std::uint8_t key) { buffer.push_back(key); }
+
+bool keyboard_key_waiting() {
+    host_pump_events();
+    if (buffer.empty()) read_stdin(0);
+    return !buffer.empty();
+}
+
+bool keyboard_wait(int milliseconds) {
+    host_pump_events();
+    if (buffer.empty()) read_stdin(milliseconds);
+    return !buffer.empty();
+}
+
+bool keyboard_read(std::uint8_t* key) {
+    while (buffer.empty()) {
+        if (!input_can_come()) return false;
+        keyboard_wait(20);
+    }
+    *key = buffer.front();
+    buffer.pop_front();
+    return true;
+}
+
+void dos_int21(RealModeRegisters* regs) {
+    const std::uint8_t function = static_cast<std::uint8_t>(regs->eax >> 8);
+    switch (function) {
+    case 0x07: {  // character input without echo; end of input reads as key 0
+        std::uint8_t key = 0;
+        keyboard_read(&key);
+        regs->eax = (regs->eax & 0xFFFFFF00u) | key;
+        break;
+    }
+    case 0x0B:  // input status: AL = FFh when a key is waiting
+        regs->eax = (regs->eax & 0xFFFFFF00u) | (keyboard_key_waiting() ? 0xFFu : 0x00u);
+        break;
+    default:
+        break;
+    }
+}
+
+void keyboard_use_stdin(bool enabled) {
+    stdin_enabled = enabled;
+    stdin_ended = false;
+    buffer.clear();
+}
+
+void keyboard_type(const char* keys) {
+    while (*keys) buffer.push_back(static_cast<std::uint8_t>(*keys++));
+}

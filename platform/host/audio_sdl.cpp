@@ -1,0 +1,56 @@
+// The audio device: 16-bit stereo through SDL's queue. What the device still
+// holds is what is queued plus one device buffer being played.
+
+#include <SDL.h>
+
+#include "platform/host/host.h"
+
+namespace {
+
+constexpr int kDeviceBufferFrames = 1024;
+SDL_AudioDeviceID device = 0;
+int device_buffer_frames = 0;
+
+}  // namespace
+
+bool host_audio_open(int mixing_rate, std::string* why) {
+    if (device) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        *why = SDL_GetError();
+        return false;
+    }
+    SDL_AudioSpec want{}, have{};
+    want.freq = mixing_rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = kDeviceBufferFrames;
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!device) {
+        *why = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    device_buffer_frames = have.samples;
+    SDL_PauseAudioDevice(device, 0);
+    return true;
+}
+
+void host_audio_queue(const std::int16_t* samples, int frames) {
+    if (device) SDL_QueueAudio(device, samples, static_cast<Uint32>(frames) * 4);
+}
+
+std::uint64_t host_audio_frames_held() {
+    if (!device) return 0;
+    return SDL_GetQueuedAudioSize(device) / 4 + static_cast<std::uint64_t>(device_buffer_frames);
+}
+
+void host_audio_clear() {
+    if (device) SDL_ClearQueuedAudio(device);
+}
+
+void host_audio_close() {
+    if (!device) return;
+    SDL_CloseAudioDevice(device);
+    device = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}

@@ -1,0 +1,51 @@
+// The host under the stand-in: a display backend (an SDL window, or headless
+// with a simulated clock), the audio device, the terminal, and the port's
+// options. Used only inside platform/.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class ScaleFilter { nearest, sharp, linear };
+
+struct HostOptions {
+    bool headless = false;
+    bool fullscreen = false;
+    int scale = 3;  // starting window size, in multiples of 320x240
+    ScaleFilter filter = ScaleFilter::sharp;
+    bool timeline = false;
+    std::string frames_dir;           // headless: write scan-outs as PNG files here
+    int every = 1;                    // ... every Nth of them
+    std::vector<std::uint32_t> shot_at;  // ... or only the first at or after each tick
+};
+
+void host_configure(const HostOptions& options);
+// Opens the window backend unless headless; false, with why, when it cannot.
+bool host_open_display(std::string* why);
+void host_reset_for_tests();
+const HostOptions& host_options();
+bool host_is_headless();
+
+// The display.
+void host_mode_changed();        // the adapter switched mode: open or close the window
+bool host_vertical_retrace();    // a read of the input status port: one scan-out
+std::uint64_t host_scanout_count();
+std::uint32_t host_display_refresh_millihertz();
+void host_pump_events();         // window keys and closing join the keyboard buffer
+bool host_has_window();
+int host_current_scene();        // the scene running now, 0 between scenes
+void host_shutdown();            // closes the window and the audio device; prints the timeline
+
+// The audio device (16-bit stereo).
+bool host_audio_open(int mixing_rate, std::string* why);
+void host_audio_queue(const std::int16_t* samples, int frames);
+std::uint64_t host_audio_frames_held();  // queued or in the device, not yet heard
+void host_audio_clear();
+void host_audio_close();
+
+// The terminal: raw keys without echo while the demo runs, restored on every
+// way out (normal exit, fatal exit, signals).
+void terminal_enter_raw();
+void terminal_restore();
+bool terminal_is_screen();  // standard output is a terminal

@@ -1,0 +1,68 @@
+// The platform's start-up code: reads the port's options, sets up the host,
+// then calls the demo's entry routine as a DOS program's main would be called.
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/entry.h"
+#include "platform/host/host.h"
+#include "platform/host/options.h"
+#include "platform/music/kit_internal.h"
+
+namespace {
+
+// On every way out: threads stopped, window and audio closed, the timeline
+// printed, the terminal as it was.
+void leave_platform() {
+    music_close();
+    host_shutdown();
+    terminal_restore();
+}
+
+bool make_directory(const std::string& path, std::string* why) {
+    if (mkdir(path.c_str(), 0777) == 0 || errno == EEXIST) {
+        struct stat info {};
+        if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return true;
+        *why = path + ": not a directory";
+        return false;
+    }
+    *why = path + ": " + std::strerror(errno);
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    HostOptions options;
+    std::string error;
+    switch (parse_options(argc, argv, &options, &error)) {
+    case OptionsResult::help:
+        std::fputs(kUsage, stdout);
+        return 0;
+    case OptionsResult::version:
+        std::printf("retrace %s\n", RETRACE_VERSION);
+        return 0;
+    case OptionsResult::error:
+        std::fprintf(stderr, "retrace: %s\n\n%s", error.c_str(), kUsage);
+        return 2;
+    case OptionsResult::run:
+        break;
+    }
+    if (!options.frames_dir.empty() && !make_directory(options.frames_dir, &error)) {
+        std::fprintf(stderr, "retrace: cannot write frames: %s\n", error.c_str());
+        return 2;
+    }
+    host_configure(options);
+    if (!host_open_display(&error)) {
+        std::fprintf(stderr, "retrace: cannot open a window (%s)\n"
+                             "Run 'retrace --headless' to play the demo without one.\n", error.c_str());
+        return 2;
+    }
+    terminal_enter_raw();
+    std::atexit(leave_platform);
+    return demo_main();
+}

@@ -1,0 +1,8 @@
+// Writing a monitor picture as a PNG file.
+#pragma once
+
+#include <string>
+
+#include "platform/video/adapter.h"
+
+bool write_png(const std::string& path, const MonitorPicture& picture, std::string* why);

@@ -1,0 +1,67 @@
+// Seams inside the music kit and towards the host backends.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/music/music.h"
+
+enum class SoundOutput {
+    device,   // the host's audio device
+    silent,   // no sound: the song is still played, paced in real time
+    offline,  // rendered in lock-step with the simulated display (headless)
+};
+
+struct SoundConfig {
+    SoundOutput output;
+    int mixing_rate;  // samples per second
+};
+
+enum MusicError : int {
+    kMusicOk = 0,
+    kMusicNoAnswer,      // the set-up dialog's input ended
+    kMusicNotStarted,    // called out of order
+    kMusicAudioDevice,
+    kMusicOpenFile,
+    kMusicReadFile,
+    kMusicNotXm,
+    kMusicTooLarge,
+    kMusicBadModule,
+    kMusicBadHandle,
+    kMusicPlaying,       // a second song, or freeing a module that plays
+    kMusicNoTimer,
+    kMusicErrorCount
+};
+
+// Records error as the pending one; detail, if given, is its full text.
+int music_fail(MusicError error, const std::string& detail = {});
+
+// The dialog: fills config from the keys; returns false and sets the error on
+// failure, false with no error when cancelled.
+bool run_setup_dialog(SoundConfig* config);
+
+// Timer: real time on its own thread, or driven by the simulated display.
+bool timer_start(std::uint32_t rate_millihertz, TimerCallback callbacks[3], bool simulated);
+void timer_stop();
+void timer_simulated_scanout(std::uint64_t scanout);
+
+// The playing song.
+struct MusicModule;
+MusicModule* module_load(const char* file_name);  // sets the error itself
+void module_free(MusicModule* module);
+bool stream_start(MusicModule* module, const SoundConfig& config, bool loop);
+bool stream_status(PlayStatus* status);
+void stream_stop();
+bool stream_playing();
+bool stream_plays(const MusicModule* module);
+void stream_simulated_scanout(std::uint64_t scanout);
+
+// The simulated display's rate, for the lock-step clock.
+constexpr std::uint64_t kSimulatedDisplayMillihertz = 75000;
+
+// For the host: the simulated display has scanned out once more.
+void music_simulated_scanout(std::uint64_t scanout);
+// What is being heard, when a song plays.
+bool music_current_status(PlayStatus* status);
+// Ticks the timer has called since it was installed.
+std::uint64_t timer_ticks();

@@ -1,0 +1,251 @@
+// Module loading and the play stream: libxmp renders the song one tracker tick
+// at a time; every tick's samples are tagged with its position and row, so the
+// play status can name the tick whose sound is leaving the speaker now, not
+// the one being mixed ahead of it.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <xmp.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/host/host.h"
+#include "platform/music/kit_internal.h"
+
+struct MusicModule {
+    xmp_context context;
+};
+
+namespace {
+
+constexpr std::size_t kLargestModule = std::size_t{64} << 20;  // far beyond any XM a tracker saves
+constexpr char kXmSignature[] = "Extended Module: ";
+// How far the mixer works ahead of what is heard, in sample frames.
+constexpr std::uint64_t kMixAhead = 2048;
+// Tags older than what is heard are dropped beyond this many.
+constexpr std::size_t kTagsKept = 256;
+
+struct Tag {
+    std::uint64_t first_frame;  // the tick's first sample frame
+    PlayStatus status;
+};
+
+std::mutex lock;  // guards everything below against the mixer thread
+MusicModule* playing = nullptr;
+SoundConfig config{SoundOutput::offline, 44100};
+bool looping = true;
+bool ended = false;
+std::uint64_t handed = 0;  // sample frames rendered and handed to the output
+std::deque<Tag> tags;
+std::uint64_t offline_heard = 0;
+std::uint64_t start_scanout = 0;
+std::chrono::steady_clock::time_point start_time;
+
+std::thread mixer;
+bool stopping = false;
+
+std::string quoted(const char* name) { return std::string("'") + name + "'"; }
+
+// Renders one tracker tick and hands its samples on. Called with lock held.
+void render_tick() {
+    static xmp_frame_info info;
+    if (ended || xmp_play_frame(playing->context) != 0) {
+        ended = true;
+        return;
+    }
+    xmp_get_frame_info(playing->context, &info);
+    if (!looping && info.loop_count > 0) {
+        ended = true;
+        return;
+    }
+    const auto frames = static_cast<std::uint64_t>(info.buffer_size / 4);  // 16-bit stereo
+    tags.push_back({handed, {static_cast<std::uint32_t>(info.pos), static_cast<std::uint32_t>(info.pattern),
+                             static_cast<std::uint32_t>(info.row), 0,
+                             static_cast<std::uint32_t>(info.loop_count)}});
+    if (config.output == SoundOutput::device)
+        host_audio_queue(static_cast<const std::int16_t*>(info.buffer), static_cast<int>(frames));
+    handed += frames;
+}
+
+// Sample frames that have left the speaker. Called with lock held.
+std::uint64_t frames_heard() {
+    switch (config.output) {
+    case SoundOutput::device: {
+        const std::uint64_t held = host_audio_frames_held();
+        return handed > held ? handed - held : 0;
+    }
+    case SoundOutput::silent: {
+        const auto elapsed = std::chrono::steady_clock::now() - start_time;
+        return static_cast<std::uint64_t>(
+            std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count()) *
+               static_cast<std::uint64_t>(config.mixing_rate) / 1'000'000;
+    }
+    case SoundOutput::offline:
+        return offline_heard;
+    }
+    return 0;
+}
+
+void drop_old_tags(std::uint64_t heard) {
+    while (tags.size() > kTagsKept && tags[1].first_frame <= heard) tags.pop_front();
+}
+
+void run_mixer() {
+    std::unique_lock<std::mutex> hold(lock);
+    while (!stopping) {
+        const std::uint64_t heard = frames_heard();
+        while (!ended && handed < heard + kMixAhead) render_tick();
+        drop_old_tags(heard);
+        hold.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        hold.lock();
+    }
+}
+
+// Reads the whole file into bytes; false with the error recorded otherwise.
+bool read_module_file(const char* file_name, std::vector<std::uint8_t>* bytes) {
+    const std::string cannot_open = "Unable to open module file " + quoted(file_name) + ": ";
+    const int fd = open(file_name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        music_fail(kMusicOpenFile, cannot_open + std::strerror(errno));
+        return false;
+    }
+    struct stat info {};
+    bool ok = false;
+    if (fstat(fd, &info) != 0) {
+        music_fail(kMusicOpenFile, cannot_open + std::strerror(errno));
+    } else if (S_ISDIR(info.st_mode)) {
+        music_fail(kMusicOpenFile, cannot_open + std::strerror(EISDIR));
+    } else {
+        // Read to the end rather than trust the size: a pipe or device has none.
+        std::uint8_t chunk[65536];
+        for (;;) {
+            const ssize_t n = read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                music_fail(kMusicReadFile, "Unable to read module file " + quoted(file_name) + ": " +
+                                               std::strerror(errno));
+                break;
+            }
+            if (n == 0) {
+                ok = true;
+                break;
+            }
+            if (bytes->size() + static_cast<std::size_t>(n) > kLargestModule) {
+                music_fail(kMusicTooLarge, "Module file " + quoted(file_name) + " is too large (over " +
+                                               std::to_string(kLargestModule >> 20) + " MB)");
+                break;
+            }
+            bytes->insert(bytes->end(), chunk, chunk + n);
+        }
+    }
+    close(fd);
+    return ok;
+}
+
+}  // namespace
+
+MusicModule* module_load(const char* file_name) {
+    std::vector<std::uint8_t> bytes;
+    if (!read_module_file(file_name, &bytes)) return nullptr;
+    const std::size_t signature = sizeof kXmSignature - 1;
+    if (bytes.size() < signature || std::memcmp(bytes.data(), kXmSignature, signature) != 0) {
+        music_fail(kMusicNotXm, "Module file " + quoted(file_name) + " is not an XM module");
+        return nullptr;
+    }
+    xmp_context context = xmp_create_context();
+    if (xmp_load_module_from_memory(context, bytes.data(), static_cast<long>(bytes.size())) != 0) {
+        xmp_free_context(context);
+        music_fail(kMusicBadModule, "Module file " + quoted(file_name) + " is damaged or unsupported");
+        return nullptr;
+    }
+    return new MusicModule{context};
+}
+
+void module_free(MusicModule* module) {
+    xmp_release_module(module->context);
+    xmp_free_context(module->context);
+    delete module;
+}
+
+bool stream_start(MusicModule* module, const SoundConfig& sound, bool loop) {
+    stream_stop();
+    std::lock_guard<std::mutex> hold(lock);
+    if (xmp_start_player(module->context, sound.mixing_rate, 0) != 0) {
+        music_fail(kMusicBadModule, "The module cannot be played at " +
+                                        std::to_string(sound.mixing_rate) + " Hz");
+        return false;
+    }
+    playing = module;
+    config = sound;
+    looping = loop;
+    ended = false;
+    handed = 0;
+    offline_heard = 0;
+    tags.clear();
+    start_scanout = host_scanout_count();
+    start_time = std::chrono::steady_clock::now();
+    if (config.output != SoundOutput::offline) {
+        stopping = false;
+        mixer = std::thread(run_mixer);
+    }
+    return true;
+}
+
+bool stream_playing() {
+    std::lock_guard<std::mutex> hold(lock);
+    return playing != nullptr;
+}
+
+bool stream_plays(const MusicModule* module) {
+    std::lock_guard<std::mutex> hold(lock);
+    return module && playing == module;
+}
+
+bool stream_status(PlayStatus* status) {
+    std::lock_guard<std::mutex> hold(lock);
+    if (!playing) return false;
+    // The last sample frame heard belongs to the newest tick that began at or
+    // before it; before the first sample the song stands at its start.
+    const std::uint64_t heard = frames_heard();
+    *status = PlayStatus{};
+    for (auto tag = tags.rbegin(); tag != tags.rend(); ++tag)
+        if (heard > tag->first_frame) {
+            *status = tag->status;
+            break;
+        }
+    return true;
+}
+
+void stream_stop() {
+    if (mixer.joinable()) {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            stopping = true;
+        }
+        mixer.join();
+    }
+    std::lock_guard<std::mutex> hold(lock);
+    if (!playing) return;
+    xmp_end_player(playing->context);
+    if (config.output == SoundOutput::device) host_audio_clear();
+    playing = nullptr;
+}
+
+// Lock-step: by scan-out n the song has sounded for (n - start) display
+// periods, every sample of which is rendered before the status is read.
+void stream_simulated_scanout(std::uint64_t scanout) {
+    std::lock_guard<std::mutex> hold(lock);
+    if (!playing || config.output != SoundOutput::offline) return;
+    offline_heard = (scanout - start_scanout) * static_cast<std::uint64_t>(config.mixing_rate) * 1000 /
+                    kSimulatedDisplayMillihertz;
+    while (!ended && handed < offline_heard) render_tick();
+    drop_old_tags(offline_heard);
+}

@@ -1,0 +1,29 @@
+// The virtual graphics adapter behind int 10h and the VGA ports: text mode 3,
+// VGA mode 13h with its DAC, VBE 2.0 modes with a linear frame buffer, and the
+// video memory a monitor scans out.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/dos/dos.h"
+
+void adapter_int10(RealModeRegisters* regs);
+std::uint8_t adapter_read_port(std::uint16_t port);
+void adapter_write_port(std::uint16_t port, std::uint8_t value);
+
+// Host memory behind [physical, physical + size): video memory at its
+// physical base, or conventional memory below 1 MiB; nullptr otherwise.
+std::uint8_t* adapter_physical_memory(std::uint32_t physical, std::uint32_t size);
+
+bool adapter_in_graphics_mode();
+std::uint8_t adapter_bios_mode();
+
+// What a monitor shows of the current graphics mode: width x height pixels,
+// each 0x00RRGGBB with every colour field widened to 8 bits. Empty in text mode.
+struct MonitorPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+void adapter_monitor_picture(MonitorPicture* picture);
