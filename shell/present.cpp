@@ -1,0 +1,86 @@
+// Presentation: g_frame converted to the chosen format in one linear pass per
+// frame, pixel i of the frame to pixel i of the screen (lines of exactly 320
+// pixels). The direct-colour fields sit where VBE puts them: blue lowest.
+
+#include <cstring>
+
+#include "platform/dos/dos.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr std::uint16_t kInputStatus = 0x3DA;
+constexpr std::uint8_t kVerticalRetrace = 0x08;
+
+std::uint8_t blue(std::uint32_t p) { return static_cast<std::uint8_t>(p); }
+std::uint8_t green(std::uint32_t p) { return static_cast<std::uint8_t>(p >> 8); }
+std::uint8_t red(std::uint32_t p) { return static_cast<std::uint8_t>(p >> 16); }
+
+// Each field is its colour byte truncated to the field's top bits.
+std::uint16_t to_555(std::uint32_t p) {
+    std::uint32_t acc = red(p) >> 3;
+    acc = acc << 5 | green(p) >> 3;
+    acc = acc << 5 | blue(p) >> 3;
+    return static_cast<std::uint16_t>(acc);
+}
+
+std::uint16_t to_565(std::uint32_t p) {
+    std::uint32_t acc = red(p) >> 3;
+    acc = acc << 6 | green(p) >> 2;
+    acc = acc << 5 | blue(p) >> 3;
+    return static_cast<std::uint16_t>(acc);
+}
+
+template <std::uint16_t (*pack)(std::uint32_t)>
+void present_words() {
+    std::uint8_t* screen = linear_to_host(g_screen, kFramePixels * 2);
+    if (!screen) return;
+    for (int i = 0; i < kFramePixels; ++i) {
+        const std::uint16_t word = pack(g_frame.pixels[i]);
+        std::memcpy(screen + 2 * i, &word, 2);
+    }
+}
+
+// Whole 4-byte stores, 3 bytes apart: each store's fourth byte is overwritten
+// by the next pixel's blue, and the last lands one byte past the picture, in
+// video memory the mapping covers.
+void present_24() {
+    std::uint8_t* screen = linear_to_host(g_screen, kFramePixels * 3 + 1);
+    if (!screen) return;
+    for (int i = 0; i < kFramePixels; ++i) std::memcpy(screen + 3 * i, &g_frame.pixels[i], 4);
+}
+
+void present_32() {
+    std::uint8_t* screen = linear_to_host(g_screen, kFrameBytes);
+    if (screen) std::memcpy(screen, g_frame.pixels, kFrameBytes);
+}
+
+}  // namespace
+
+void present_frame() {
+    switch (g_out_format) {
+    case kFormat15: present_words<to_555>(); break;
+    case kFormat16: present_words<to_565>(); break;
+    case kFormat24: present_24(); break;
+    case kFormat32: present_32(); break;
+    case kFormatGrey: present_grey(&g_frame); break;
+    default: break;
+    }
+}
+
+// The colour sum 0..765 through g_grey_table is an index 0..63 of the grey ramp.
+void present_grey(const FrameBuffer* frame) {
+    std::uint8_t* screen = linear_to_host(g_vga_screen, kFramePixels);
+    if (!screen) return;
+    for (int i = 0; i < kFramePixels; ++i) {
+        const std::uint32_t p = frame->pixels[i];
+        screen[i] = g_grey_table[blue(p) + green(p) + red(p)];
+    }
+}
+
+// Does not wait for a retrace in progress to end: called during one, it
+// returns at once.
+void wait_vertical_retrace() {
+    while (!(inp(kInputStatus) & kVerticalRetrace)) {
+    }
+}
