@@ -1,0 +1,168 @@
+// The 3D engine: matrices and the look-at camera, the loader of the embedded
+// 3D Studio meshes with their per-vertex normals, and the one shared triangle
+// the rasterizers take their input from, with its projection and sorting.
+//
+// Camera space: the target at the origin, +x to the right, +y down the screen,
+// +z along the view; the eye at z = -g_view_dist. A camera point (x, y, z)
+// lands on the 320x200 frame at column 160 + D*x/(D + z), row 100 + D*y/(D + z)
+// with D = g_view_dist.
+#pragma once
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+// ---- numbers ---------------------------------------------------------------
+
+// Truncation toward zero, defined for every input: NaN, infinities and values
+// outside the int range give INT_MIN, as the x86 truncating conversion does.
+// Every float-to-int conversion of the demo goes through here, so that the
+// clipping that follows can reject such values instead of faulting. A float
+// argument widens to double exactly, so this one helper serves both.
+constexpr int trunc_to_int(double value) {
+    if (value > -2147483649.0 && value < 2147483648.0) return static_cast<int>(value);
+    return INT_MIN;
+}
+
+// sin and cos of a float angle, computed in double and stored as float.
+inline float sin_of(float angle) { return static_cast<float>(std::sin(static_cast<double>(angle))); }
+inline float cos_of(float angle) { return static_cast<float>(std::cos(static_cast<double>(angle))); }
+
+// ---- shared records ----------------------------------------------------------
+
+struct Vec3 {
+    float x, y, z;
+};
+
+// Three vertex indices in the winding stored in the mesh file.
+struct MeshFace {
+    std::int32_t a, b, c;
+};
+
+// Row-major: m[r][c]; applied to column vectors (x, y, z, 1), so a translation
+// sits in m[0][3], m[1][3], m[2][3] and a product A x B applies B first.
+struct Matrix4 {
+    float m[4][4];
+};
+constexpr Matrix4 kIdentityMatrix = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+
+// One corner of g_tri. Before projection x, y, z are camera space; after it x
+// and y are the screen column and row (fractional). u, v: texture column and
+// row in texels, untouched by the set-up.
+struct TriVertex {
+    float x, y, z, u, v;
+};
+
+constexpr int kMeshCapacity = 1000;  // entries of every mesh buffer
+constexpr int kZbufferSize = 320 * 200;
+
+// Euclidean length: the squares summed in float, the root taken in double and
+// stored as float.
+float vec3_length(const Vec3& v);
+
+// ---- matrices and vertex transformation -------------------------------------
+
+// All start as the identity; each builder writes only its named elements.
+extern Matrix4 g_rot_x;             // set_object_rotation: [1][1], [1][2], [2][1], [2][2]
+extern Matrix4 g_rot_y;             // set_object_rotation: [0][0], [0][2], [2][0], [2][2]
+extern Matrix4 g_rot_z;             // set_object_rotation: [0][0], [0][1], [1][0], [1][1]
+extern Matrix4 g_matrix_tmp;        // scratch product of both builders
+extern Matrix4 g_object_matrix;     // set_object_rotation, whole; starts all zeros
+extern Matrix4 g_roll_matrix;       // build_roll_matrix: [0][0], [0][1], [1][0], [1][1]
+extern Matrix4 g_translate_matrix;  // build_view_matrix: [0][3], [1][3], [2][3]
+extern Matrix4 g_basis_matrix;      // build_view_matrix: the upper-left 3x3
+extern Matrix4 g_view_matrix;       // build_view_matrix, whole: world to camera space
+
+// out = a x b; out is never a or b. Each element is a running float sum.
+void mat4_mul(const Matrix4* a, const Matrix4* b, Matrix4* out);
+// out[4] = m * v[4], each row a running float sum.
+void mat4_mul_vec(const Matrix4* m, const float* v, float* out);
+
+// Turns about y by angle_y, then about x, then about z (radians; each matrix
+// is the right-handed rotation by the negated angle), into g_object_matrix.
+void set_object_rotation(float angle_x, float angle_y, float angle_z);
+// dst[i] = xyz of g_object_matrix * (src[i], 1) + (dx, dy, dz); count <= 0 does
+// nothing. src and dst are different arrays.
+void transform_object(const Vec3* src, Vec3* dst, int count, float dx, float dy, float dz);
+// dst[i] = xyz of g_view_matrix * (src[i], 1); count <= 0 does nothing.
+void transform_to_view(const Vec3* src, Vec3* dst, int count);
+
+// ---- camera -------------------------------------------------------------------
+
+extern Vec3 g_cam_eye;      // (0, 0, 0) at start: centre of projection; scenes write it
+extern Vec3 g_cam_target;   // (0, 0, 0) at start: becomes the camera-space origin
+extern float g_roll;        // 0 at start: radians, picture rotation about the view axis
+extern float g_fov;         // 0.7853981 at start: view angle in radians; set by each scene
+extern float g_view_dist;   // 200 at start: projection distance D; near plane at z + D = 1
+extern int g_view_width;    // 320, never changed: scales the right vector
+extern int g_view_height;   // 320 (not 200), never changed: equal scales in x and y
+
+// g_roll_matrix from g_roll: camera x, y become (cos r x + sin r y, -sin r x + cos r y).
+void build_roll_matrix();
+// build_roll_matrix, then g_translate_matrix, g_basis_matrix, g_matrix_tmp and
+// g_view_matrix from the camera globals. A view straight up or down takes the
+// right vector (0, 0, 1); an eye equal to the target has no view.
+void build_view_matrix();
+
+// ---- meshes ---------------------------------------------------------------------
+
+extern Vec3 g_verts_a[kMeshCapacity];      // mesh vertices, written by load_mesh
+extern Vec3 g_verts_b[kMeshCapacity];      // mesh vertices, written by load_mesh
+extern Vec3 g_verts_c[kMeshCapacity];      // mesh vertices, written by load_mesh
+extern Vec3 g_verts_tmp[kMeshCapacity];    // a scene's working copy
+extern Vec3 g_verts_world[kMeshCapacity];  // a scene's vertices placed in the world
+extern Vec3 g_verts_out[kMeshCapacity];    // camera-space vertices the drawing reads
+extern MeshFace g_faces_a[kMeshCapacity];  // mesh faces, written by load_mesh
+extern MeshFace g_faces_b[kMeshCapacity];  // mesh faces, written by load_mesh
+extern float g_normal_xy_a[2 * kMeshCapacity];  // a scene's copy of g_normal_xy
+extern float g_normal_xy_b[2 * kMeshCapacity];  // a scene's copy of g_normal_xy
+
+extern int g_mesh_vertex_count;   // vertices of the last load_mesh
+extern int g_mesh_face_count;     // faces of the last load_mesh
+extern int g_saved_vertex_count;  // a scene's copy of an earlier load's vertex count
+extern int g_saved_face_count;    // a scene's copy of an earlier load's face count
+
+// Reads the first vertex list (chunk 0x4110) of the 3D Studio file and the
+// first face list (0x4120) after it into vertices and faces, each coordinate
+// times scale, and sets the two counts. The main chunk's length bounds every
+// read. A missing list gives a count of 0; counts are clamped to
+// kMeshCapacity and to the records the file holds; faces naming a vertex
+// beyond the vertex count are dropped.
+void load_mesh(const std::uint8_t* file, Vec3* vertices, MeshFace* faces, float scale);
+// dst[i] = the little-endian float triples at src times scale, for the first
+// g_mesh_vertex_count vertices.
+void read_scaled_points(const std::uint8_t* src, Vec3* dst, float scale);
+// Converts g_mesh_face_count records of 8 bytes (a, b, c, edge flags) at src
+// into dst, keeping only faces whose indices are below g_mesh_vertex_count,
+// and sets g_mesh_face_count to the number kept.
+void read_faces(const std::uint8_t* src, MeshFace* dst);
+
+// ---- normals --------------------------------------------------------------------
+
+extern Vec3 g_face_normals[kMeshCapacity];   // compute_normal_xy's scratch: (A-B)x(A-C) per face
+extern float g_normal_xy[2 * kMeshCapacity]; // compute_normal_xy: x, y of vertex i's unit normal at 2i, 2i+1
+
+// For every vertex, the mean of the normals of the faces that name it, divided
+// by its length; its x and y go to g_normal_xy. A vertex no face names, or
+// whose mean has no length, gets (0, 0). Faces with an index outside
+// 0..vertex_count-1 are not counted; counts are clamped to kMeshCapacity.
+void compute_normal_xy(const Vec3* vertices, const MeshFace* faces, int face_count,
+                       int vertex_count);
+
+// ---- the shared triangle ----------------------------------------------------------
+
+// Slots 0, 1, 2 in winding order as the caller wrote them; every rasterizer
+// call consumes them (clips, projects and sorts in place).
+extern TriVertex g_tri[3];
+
+// Depth of the nearest pixel drawn, 1/(z + g_view_dist) per pixel of g_frame
+// (index row * 320 + column); larger is nearer, 0.0 behind everything. A scene
+// clears it before drawing a frame's meshes; rasterizers A and B write it.
+extern float g_zbuffer[kZbufferSize];
+
+// x <- x*D/(D + z) + 160, y <- y*D/(D + z) + 100 for slots 0, 1, 2; z, u, v
+// stay. The caller guarantees D + z >= 1.
+void project_triangle();
+// Reorders the slots (whole) so that y does not decrease from slot 0 to 2, by
+// a fixed sequence of tests in which a <= b means !(a > b).
+void sort_triangle_y();

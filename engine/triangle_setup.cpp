@@ -1,0 +1,43 @@
+// The set-up steps the rasterizers share on g_tri: the perspective projection
+// onto the 320x200 frame and the top-to-bottom ordering of the corners.
+
+#include "engine/engine.h"
+
+#include <utility>
+
+TriVertex g_tri[3];
+
+void project_triangle() {
+    const float d = g_view_dist;
+    for (TriVertex& corner : g_tri) {
+        // x*D first, then the division: the order fixes the rounding.
+        corner.x = corner.x * d / (d + corner.z) + 160.0f;
+        corner.y = corner.y * d / (d + corner.z) + 100.0f;
+    }
+}
+
+// a <= b as the sort tests it: true also when either is not a number.
+static bool at_most(float a, float b) { return !(a > b); }
+
+// The tests run one after the other on the values the previous ones left; a
+// later one applies only between equal rows, and which of two equal corners
+// ends where is part of the drawing's definition.
+void sort_triangle_y() {
+    TriVertex* t = g_tri;
+    if (at_most(t[0].y, t[1].y) && at_most(t[1].y, t[2].y)) return;
+    if (at_most(t[0].y, t[2].y) && at_most(t[2].y, t[1].y)) std::swap(t[1], t[2]);
+    if (at_most(t[1].y, t[0].y) && at_most(t[0].y, t[2].y)) std::swap(t[0], t[1]);
+    if (at_most(t[2].y, t[1].y) && at_most(t[1].y, t[0].y)) std::swap(t[0], t[2]);
+    if (at_most(t[1].y, t[2].y) && at_most(t[2].y, t[0].y)) {
+        const TriVertex old0 = t[0];
+        t[0] = t[1];
+        t[1] = t[2];
+        t[2] = old0;
+    }
+    if (at_most(t[2].y, t[0].y) && at_most(t[0].y, t[1].y)) {
+        const TriVertex old2 = t[2];
+        t[2] = t[1];
+        t[1] = t[0];
+        t[0] = old2;
+    }
+}
