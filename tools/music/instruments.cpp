@@ -17,6 +17,10 @@ constexpr double k_rate = k_sample_rate;
 // sits 1.87 cents below equal temperament: finetune +2 (1.56 cents) puts it back.
 constexpr std::int8_t k_pitched_finetune = 2;
 
+// Every sample is stored at this fraction of full scale: the headroom that
+// keeps the sum of 32 channels below -1 dBFS in the player's mix.
+constexpr double k_master = 0.6;
+
 int seconds_to_samples(double s) { return static_cast<int>(s * k_rate); }
 
 // A linear fade over the last `n` samples, so a one-shot ends in silence.
@@ -63,7 +67,7 @@ Instrument drum(const char* name, std::vector<double> v, double peak, std::uint8
 {
     Instrument ins;
     ins.name = name;
-    ins.sample = Sample{name, to_pcm(v, peak), 0, 0, volume, 0, pan, 24};
+    ins.sample = Sample{name, to_pcm(v, peak * k_master), 0, 0, volume, 0, pan, 24};
     ins.volume_env = {{0, 64}, {1, 64}};
     ins.sustain_point = -1;
     ins.fadeout = 0x400;
@@ -79,7 +83,7 @@ Instrument pitched(const char* name, const std::vector<double>& v, std::uint32_t
     Instrument ins;
     ins.name = name;
     const int relative = 24 + 48 - base_note;
-    ins.sample = Sample{name, to_pcm(v, 0.95), loop_start, loop_length, volume, k_pitched_finetune, pan,
+    ins.sample = Sample{name, to_pcm(v, 0.95 * k_master), loop_start, loop_length, volume, k_pitched_finetune, pan,
                         static_cast<std::int8_t>(relative)};
     ins.volume_env = std::move(env);
     ins.sustain_point = sustain;
