@@ -79,10 +79,15 @@ Cell& cell(int row, int channel)
     return s_grid[static_cast<std::size_t>(row * k_channels + channel)];
 }
 
-std::uint8_t volume_byte(int volume)
+// The volume column of a note: its dynamics (`volume`, 0..64) times the
+// instrument's mix level, its sample's default volume (0..64). The column
+// replaces the default in the player, so the level is applied here.
+std::uint8_t volume_byte(std::uint8_t ins, int volume)
 {
     assert(volume >= 0 && volume <= 64);
-    return static_cast<std::uint8_t>(0x10 + volume);
+    assert(ins >= 1 && ins <= g_instruments.size());
+    const int level = g_instruments[ins - 1u].sample.volume;
+    return static_cast<std::uint8_t>(0x10 + (volume * level + 32) / 64);
 }
 
 void key_off(int row, int channel)
@@ -99,7 +104,7 @@ void play(Voice& v, int row, int note, std::uint8_t ins, int volume)
     const int channel = v.first + v.next;
     Cell& c = cell(row, channel);
     assert(c.note == 0 || c.note == k_key_off);
-    c = Cell{static_cast<std::uint8_t>(note + 1), ins, volume_byte(volume)};
+    c = Cell{static_cast<std::uint8_t>(note + 1), ins, volume_byte(ins, volume)};
     v.sounding = v.next;
     v.next = (v.next + 1) % v.count;
 }
@@ -159,8 +164,8 @@ void pad_chord(int row, const Chord& c, int volume)
     for (int i = 0; i < 4; ++i) {
         if (s_pad_held) key_off(row, k_pad_first + 4 * s_pad_bank + i);
         Cell& cl = cell(row, k_pad_first + 4 * next + i);
-        cl = Cell{static_cast<std::uint8_t>(c.pad[i] + 1),
-                  static_cast<std::uint8_t>(i % 2 == 0 ? k_ins_pad_left : k_ins_pad_right), volume_byte(volume)};
+        const std::uint8_t ins = i % 2 == 0 ? k_ins_pad_left : k_ins_pad_right;
+        cl = Cell{static_cast<std::uint8_t>(c.pad[i] + 1), ins, volume_byte(ins, volume)};
     }
     s_pad_bank = next;
     s_pad_held = true;

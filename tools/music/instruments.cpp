@@ -19,7 +19,7 @@ constexpr std::int8_t k_pitched_finetune = 2;
 
 // Every sample is stored at this fraction of full scale: the headroom that
 // keeps the sum of 32 channels below -1 dBFS in the player's mix.
-constexpr double k_master = 0.6;
+constexpr double k_master = 0.8;
 
 int seconds_to_samples(double s) { return static_cast<int>(s * k_rate); }
 
@@ -263,7 +263,7 @@ Instrument make_bass()
     std::vector<double> v = harmonic_tone(period, 64, freeze + 2 * period, freeze, amp);
     for (double& x : v)
         x = saturate(x);
-    fade_head(v, 24);
+    fade_head(v, 64);
     const std::uint32_t loop = rising_zero_crossing(v, freeze, period);
     v.resize(loop + period);
     return pitched("bass", v, loop, period, 24, 50, 128, {{0, 64}, {3, 58}, {6, 0}}, 1, 0x800);
@@ -293,7 +293,7 @@ Instrument make_pad(const char* name, const int (&detune)[4], std::uint8_t pan, 
     fade_head(v, attack);
     const std::uint32_t loop = rising_zero_crossing(v, attack, 256);
     v.resize(loop + loop_length);
-    return pitched(name, v, loop, loop_length, 48, 40, pan, {{0, 0}, {12, 40}, {40, 64}, {70, 0}}, 2, 0x200);
+    return pitched(name, v, loop, loop_length, 48, 34, pan, {{0, 0}, {12, 40}, {40, 64}, {70, 0}}, 2, 0x200);
 }
 
 // Saw and square blended, bright at the attack, with a vibrato that fades in
@@ -322,7 +322,7 @@ Instrument make_lead(const char* name, double brightness, std::uint8_t volume, s
             v[static_cast<std::size_t>(n)] += base / (1.0 + r * r) * sine_turns(h * phase[static_cast<std::size_t>(n)]);
         }
     }
-    fade_head(v, 48);
+    fade_head(v, 96);
     const std::uint32_t loop = rising_zero_crossing(v, freeze, period);
     v.resize(loop + loop_length);
     return pitched(name, v, loop, loop_length, 60, volume, pan, {{0, 64}, {8, 50}, {14, 0}}, 1, 0x600);
@@ -339,7 +339,7 @@ Instrument make_pluck(const char* name, double brightness, std::uint8_t volume, 
         return (h % 2 == 1 ? 1.0 : 0.3) / h / (1.0 + r * r) * exp_approx(-n / 5200.0);
     };
     std::vector<double> v = harmonic_tone(period, 16, length, length, amp);
-    fade_head(v, 12);
+    fade_head(v, 48);
     fade_tail(v, seconds_to_samples(0.05));
     return pitched(name, v, 0, 0, 60, volume, pan, {{0, 64}, {1, 64}}, -1, 0x400);
 }
@@ -363,7 +363,7 @@ Instrument make_bell()
     }
     fade_head(v, 24);
     fade_tail(v, seconds_to_samples(0.1));
-    return pitched("bell", v, 0, 0, 60, 44, 150, {{0, 64}, {1, 64}}, -1, 0x300);
+    return pitched("bell", v, 0, 0, 60, 64, 150, {{0, 64}, {1, 64}}, -1, 0x300);
 }
 
 } // namespace
@@ -372,11 +372,11 @@ void synthesise_instruments()
 {
     g_instruments.clear();
     g_instruments.push_back(drum("kick", make_kick(), 0.97, 60, 128));
-    g_instruments.push_back(drum("snare", make_snare(), 0.95, 44, 120));
-    g_instruments.push_back(drum("clap", make_clap(), 0.95, 42, 140));
-    g_instruments.push_back(drum("closed hat", make_metal(0.12, 0.02, 6500.0, 0.5, 0x1111u), 0.95, 26, 168));
-    g_instruments.push_back(drum("open hat", make_metal(0.6, 0.16, 6000.0, 0.6, 0x2222u), 0.95, 22, 92));
-    g_instruments.push_back(drum("crash", make_metal(2.4, 0.7, 4000.0, 1.2, 0x3333u), 0.95, 26, 110));
+    g_instruments.push_back(drum("snare", make_snare(), 0.95, 56, 120));
+    g_instruments.push_back(drum("clap", make_clap(), 0.95, 56, 140));
+    g_instruments.push_back(drum("closed hat", make_metal(0.12, 0.02, 6500.0, 0.5, 0x1111u), 0.95, 48, 168));
+    g_instruments.push_back(drum("open hat", make_metal(0.6, 0.16, 6000.0, 0.6, 0x2222u), 0.95, 34, 92));
+    g_instruments.push_back(drum("crash", make_metal(2.4, 0.7, 4000.0, 1.2, 0x3333u), 0.95, 36, 110));
     g_instruments.push_back(drum("tom", make_tom(), 0.95, 46, 100));
     g_instruments.push_back(drum("riser", make_riser(), 0.9, 30, 128));
     g_instruments.push_back(drum("impact", make_impact(), 0.97, 58, 128));
@@ -386,9 +386,9 @@ void synthesise_instruments()
     g_instruments.push_back(make_pad("pad left", k_left_detune, 60, 0x51u));
     g_instruments.push_back(make_pad("pad right", k_right_detune, 196, 0x73u));
     g_instruments.push_back(make_lead("lead", 7.0, 40, 112));
-    g_instruments.push_back(make_lead("lead echo", 3.5, 20, 176));
-    g_instruments.push_back(make_pluck("arp", 9.0, 30, 84));
-    g_instruments.push_back(make_pluck("arp echo", 5.0, 16, 184));
+    g_instruments.push_back(make_lead("lead echo", 3.5, 28, 176));
+    g_instruments.push_back(make_pluck("arp", 9.0, 56, 84));
+    g_instruments.push_back(make_pluck("arp echo", 5.0, 44, 184));
     g_instruments.push_back(make_bell());
     assert(g_instruments.size() == k_instrument_count);
 }

@@ -15,7 +15,7 @@ struct Sample {
     std::vector<std::int16_t> pcm; // 16-bit signed, mono
     std::uint32_t loop_start;      // in samples; loop_length 0 = one-shot
     std::uint32_t loop_length;     // in samples, forward loop
-    std::uint8_t volume;           // 0..64
+    std::uint8_t volume;           // 0..64; the composition scales every note's volume by it
     std::int8_t finetune;          // 1/128 semitone
     std::uint8_t panning;          // 0 = left, 128 = centre, 255 = right
     std::int8_t relative_note;     // semitones added to the played note
@@ -100,7 +100,8 @@ std::vector<std::int16_t> to_pcm(const std::vector<double>& v, double peak);
 
 // Fills g_instruments with k_instrument_count instruments, in InstrumentId order.
 void synthesise_instruments();
-// Fills g_channel_count, g_patterns and g_orders.
+// Fills g_channel_count, g_patterns and g_orders; reads the instruments'
+// default volumes as their mix levels, so synthesise_instruments comes first.
 void compose_song();
 // Serialises the globals above into the bytes of an .xm file.
 std::vector<std::uint8_t> encode_module();
