@@ -1,14 +1,19 @@
 // Whole-frame effects on 64000-pixel buffers seen as 256000 bytes: every byte,
 // the fourth one of each pixel included, gets the same rule, so no effect knows
-// about colour channels. The byte rules run on 16 bytes at a time (GCC vector
+// about colour channels. The byte rules run on 32 bytes at a time (GCC vector
 // types); each lane computes exactly the byte rule written beside it.
 #include "image/image.h"
 
 #include <cstring>
 
-using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+// 32 bytes a step: one AVX2 register, or two SSE2 registers on the baseline.
+using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
 
-constexpr int kLane = 16;
+// The byte loops are built twice, for AVX2 and for the x86-64 baseline, and
+// the loader picks one for the processor; both compute the same bytes.
+#define RETRACE_BYTE_LOOP __attribute__((target_clones("avx2", "default")))
+
+constexpr int kLane = sizeof(Bytes32);
 constexpr int kRowBytes = kFrameWidth * 4;
 static_assert(kRowBytes % kLane == 0 && kFrameBytes % kLane == 0);
 
@@ -21,19 +26,6 @@ static int next_noise() {
     return int((s_noise_state >> 16) & 0x7FFFu);
 }
 
-// Unaligned 16-byte loads and stores; memcpy keeps them free of aliasing rules.
-static Bytes16 load(const std::uint8_t* p) {
-    Bytes16 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-static void store(std::uint8_t* p, Bytes16 v) { std::memcpy(p, &v, sizeof v); }
-
-static Bytes16 splat(std::uint8_t value) {
-    Bytes16 v = {};
-    return v + value;
-}
-
 static std::uint8_t* bytes_of(std::uint32_t* pixels) {
     return reinterpret_cast<std::uint8_t*>(pixels);
 }
@@ -41,14 +33,19 @@ static const std::uint8_t* bytes_of(const std::uint32_t* pixels) {
     return reinterpret_cast<const std::uint8_t*>(pixels);
 }
 
-// dst[i] = max(0, src[i] - amount) for count bytes (a multiple of 16); src may
+// Vectors are moved with memcpy: unaligned, and free of aliasing rules.
+
+// dst[i] = max(0, src[i] - amount) for count bytes (a multiple of 32); src may
 // be dst, since each block is read before it is written.
-static void subtract_clamped(const std::uint8_t* src, std::uint8_t* dst, int count,
-                             std::uint8_t amount) {
-    const Bytes16 a = splat(amount);
+RETRACE_BYTE_LOOP static void subtract_clamped(const std::uint8_t* src, std::uint8_t* dst,
+                                               int count, std::uint8_t amount) {
+    Bytes32 a = {};
+    a += amount;
     for (int i = 0; i < count; i += kLane) {
-        const Bytes16 b = load(src + i);
-        store(dst + i, b - (b < a ? b : a));
+        Bytes32 b;
+        std::memcpy(&b, src + i, kLane);
+        b -= b < a ? b : a;
+        std::memcpy(dst + i, &b, kLane);
     }
 }
 
@@ -72,28 +69,32 @@ void noisy_copy(const std::uint32_t* source, std::uint32_t* destination) {
     }
 }
 
-void add_to_frame(const std::uint32_t* source) {
+RETRACE_BYTE_LOOP void add_to_frame(const std::uint32_t* source) {
     const std::uint8_t* src = bytes_of(source);
     std::uint8_t* frame = frame_bytes(g_frame);
     for (int i = 0; i < kFrameBytes; i += kLane) {
         // min(255, f + s) = f + min(s, 255 - f), and 255 - f = ~f.
-        const Bytes16 f = load(frame + i);
-        const Bytes16 s = load(src + i);
-        const Bytes16 room = ~f;
-        store(frame + i, f + (s < room ? s : room));
+        Bytes32 f, s;
+        std::memcpy(&f, frame + i, kLane);
+        std::memcpy(&s, src + i, kLane);
+        const Bytes32 room = ~f;
+        f += s < room ? s : room;
+        std::memcpy(frame + i, &f, kLane);
     }
 }
 
 void save_prev_frame() { std::memcpy(g_prev_frame.pixels, g_frame.pixels, kFrameBytes); }
 
-void blend_with_prev() {
+RETRACE_BYTE_LOOP void blend_with_prev() {
     std::uint8_t* frame = frame_bytes(g_frame);
     const std::uint8_t* prev = frame_bytes(g_prev_frame);
     for (int i = 0; i < kFrameBytes; i += kLane) {
         // (f + p) / 2 rounded down, without leaving 8 bits: the shared bits
         // plus half of the differing ones.
-        const Bytes16 f = load(frame + i);
-        const Bytes16 p = load(prev + i);
-        store(frame + i, (f & p) + ((f ^ p) >> 1));
+        Bytes32 f, p;
+        std::memcpy(&f, frame + i, kLane);
+        std::memcpy(&p, prev + i, kLane);
+        f = (f & p) + ((f ^ p) >> 1);
+        std::memcpy(frame + i, &f, kLane);
     }
 }
