@@ -1,0 +1,94 @@
+// The environment maps: the 256x256 colour texture that rasterizer A reads by
+// vertex normal (the landscape as seen in a mirror ball), and the 64x64 grey
+// map of the cell grid (a lit ball: highlight upper left, dark rim).
+
+#include "tools/images/image_gen.h"
+#include "tools/images/world.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Scenes address the texture with (normal + 1) times 120 or 127, so the ball
+// is centred between the two and fills the square; beyond its edge the rim's
+// colour continues outwards.
+constexpr float kBallCentre = 124.0f;
+constexpr float kBallRadius = 124.0f;
+
+// The landscape reflected at a ball point with camera-space normal (nx, ny)
+// (y down, the eye looking along +z).
+Rgb reflection(float nx, float ny) {
+    float n2 = nx * nx + ny * ny;
+    if (n2 > 0.999f) {
+        const float k = std::sqrt(0.999f / n2);
+        nx *= k;
+        ny *= k;
+        n2 = 0.999f;
+    }
+    const float nz = -std::sqrt(1.0f - n2);
+    // r = d - 2 (d.n) n for the view direction d = (0, 0, 1).
+    const float rx = -2.0f * nz * nx, ry = -2.0f * nz * ny, rz = 1.0f - 2.0f * nz * nz;
+    // Camera y runs down, world y up; turned half round about the vertical, so
+    // that the middle of the ball shows the sun ahead.
+    return world_colour(-rx, -ry, -rz);
+}
+
+// Multiplies x by itself n times over: x^(2^n).
+float square_n(float x, int n) {
+    for (int k = 0; k < n; ++k) x *= x;
+    return x;
+}
+
+}  // namespace
+
+IndexedPicture paint_env_texture() {
+    Canvas c = make_canvas(256, 256, {0.0f, 0.0f, 0.0f});
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            Rgb sum{0.0f, 0.0f, 0.0f};
+            for (int s = 0; s < 4; ++s) {
+                const float sx = float(x) + 0.25f + 0.5f * float(s & 1), sy = float(y) + 0.25f + 0.5f * float(s >> 1);
+                const Rgb w = reflection((sx - kBallCentre) / kBallRadius, (sy - kBallCentre) / kBallRadius);
+                sum = {sum.r + w.r, sum.g + w.g, sum.b + w.b};
+            }
+            pixel(c, x, y) = scale(sum, 0.25f);
+        }
+    std::vector<Rgb> palette;
+    add_ramp(palette, kNight, kDusk, 12);
+    add_ramp(palette, kDusk, kViolet, 12);
+    add_ramp(palette, kViolet, kMagenta, 14);
+    add_ramp(palette, kMagenta, kCoral, 12);
+    add_ramp(palette, kCoral, kAmber, 12);
+    add_ramp(palette, kAmber, kIvory, 10);
+    add_ramp(palette, rgb8(12, 4, 30), rgb8(50, 12, 70), 10);
+    add_ramp(palette, rgb8(50, 12, 70), kMagenta, 10);
+    add_ramp(palette, kMagenta, kCyan, 12);
+    add_ramp(palette, rgb8(20, 8, 40), mix(kMagenta, kAmber, 0.45f), 10);
+    return quantize(c, palette);
+}
+
+std::vector<std::uint8_t> make_env_map() {
+    // Light from the upper left and in front (camera space: y down, the eye
+    // looking along +z, so surfaces facing it have negative z).
+    const float lx = -0.5f, ly = -0.6f, lz = -0.62f;
+    const float hx = lx, hy = ly, hz = lz - 1.0f;  // half-way vector to the eye
+    const float hl = std::sqrt(hx * hx + hy * hy + hz * hz);
+    std::vector<std::uint8_t> map(64 * 64);
+    for (int row = 0; row < 64; ++row)
+        for (int col = 0; col < 64; ++col) {
+            // Texel (col, row) is read for u = (nx + 1) * 31 in [col, col + 1).
+            const float nx = (float(col) + 0.5f) / 31.0f - 1.0f, ny = (float(row) + 0.5f) / 31.0f - 1.0f;
+            const float n2 = nx * nx + ny * ny;
+            float level = 0.0f;
+            if (n2 < 1.0f) {
+                const float nz = -std::sqrt(1.0f - n2);
+                const float diffuse = clamp01(nx * lx + ny * ly + nz * lz);
+                const float spec = square_n(clamp01((nx * hx + ny * hy + nz * hz) / hl), 5);
+                const float rim = smoothstep(1.0f, 0.7f, n2);
+                level = clamp01((0.06f + 0.8f * diffuse) * rim + 0.7f * spec);
+            }
+            map[std::size_t(row * 64 + col)] = std::uint8_t(std::min(15, int(level * 16.0f)));
+        }
+    return map;
+}

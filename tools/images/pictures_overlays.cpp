@@ -1,0 +1,111 @@
+// The pictures laid over the dithered scenes 4, 5 and 7: two title cards, the
+// seam mask of scene 5 and its pulsing band. Over the dither only pixels with
+// a colour byte above 4 count, so everything that is not part of a graphic is
+// exactly black, and the cards stand on a dark plate that hides the dither.
+
+#include "tools/images/image_gen.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const Rgb kPlate = rgb8(16, 12, 36);
+
+// A card: the plate, an accent bar, a ring emblem, a title and a subtitle;
+// (x, y) is its top-left corner.
+void paint_card(Canvas& c, float x, float y, const std::string& title, const std::string& subtitle) {
+    const float width = 44.0f + std::max(text_width(title, 2.0f), text_width(subtitle, 1.5f));
+    Mask plate = make_mask(c.width, c.height);
+    fill_rect(plate, x, y, x + width, y + 42.0f);
+    paint(c, plate, kPlate);
+    for (int row = int(y); row < int(y) + 42; ++row) {
+        const Rgb accent = gradient({{0.0f, kAmber}, {1.0f, kMagenta}}, (float(row) - y) / 42.0f);
+        for (int col = int(x); col < int(x) + 3; ++col) pixel(c, col, row) = accent;
+    }
+    Mask ring = make_mask(c.width, c.height);
+    stroke_ring(ring, x + 22.0f, y + 21.0f, 10.0f, 1.6f);
+    Mask core = make_mask(c.width, c.height);
+    fill_disc(core, x + 22.0f, y + 21.0f, 4.5f);
+    harden(ring, 0.5f);
+    harden(core, 0.5f);
+    paint(c, ring, kCoral);
+    paint(c, core, kAmber);
+    Mask big = make_mask(c.width, c.height);
+    draw_text(big, title, x + 38.0f, y + 8.0f, 2.0f, 0.9f);
+    paint(c, big, kIvory);
+    Mask small = make_mask(c.width, c.height);
+    draw_text(small, subtitle, x + 38.0f, y + 27.0f, 1.5f, 0.7f);
+    harden(small, 0.45f);
+    paint(c, small, kCyan);
+}
+
+std::vector<Rgb> card_palette() {
+    std::vector<Rgb> palette = {{0.0f, 0.0f, 0.0f}};
+    add_ramp(palette, kPlate, kIvory, 5);
+    add_ramp(palette, kPlate, kCyan, 4);
+    add_ramp(palette, kPlate, kCoral, 5);
+    add_ramp(palette, kCoral, kAmber, 4);
+    add_ramp(palette, kAmber, kMagenta, 8);
+    return palette;
+}
+
+// A triangle wave in -1..1 with period 1.
+float triangle(float t) { return 4.0f * std::fabs(t - std::floor(t) - 0.5f) - 1.0f; }
+
+}  // namespace
+
+IndexedPicture paint_scene4_overlay() {
+    Canvas c = make_canvas(320, 200, {0.0f, 0.0f, 0.0f});
+    paint_card(c, 8.0f, 8.0f, "SIXTEEN GREYS", "IN ONE BIT");
+    return quantize(c, card_palette());
+}
+
+IndexedPicture paint_scene7_overlay() {
+    Canvas c = make_canvas(320, 200, {0.0f, 0.0f, 0.0f});
+    const std::string title = "ALONG THE RING", subtitle = "80 X 50 CELLS";
+    const float width = 44.0f + std::max(text_width(title, 2.0f), text_width(subtitle, 1.5f));
+    paint_card(c, 312.0f - width, 150.0f, title, subtitle);
+    return quantize(c, card_palette());
+}
+
+IndexedPicture paint_seam_mask() {
+    // Index 0 left of the seam, 1 from it on; the seam zigzags down the screen
+    // in two rhythms and stays within columns 131 to 178.
+    IndexedPicture p{320, 200, std::vector<std::uint8_t>(64000, 0), {{0.0f, 0.0f, 0.0f}, kIvory}};
+    for (int y = 0; y < 200; ++y) {
+        const float fy = float(y);
+        const int seam = std::clamp(int(std::floor(154.5f + 16.0f * triangle(fy / 26.0f) + 7.0f * triangle(fy / 9.0f + 0.37f))), 131, 178);
+        for (int x = seam; x < 320; ++x) p.indices[std::size_t(y * 320 + x)] = 1;
+    }
+    return p;
+}
+
+IndexedPicture paint_pulse_band() {
+    // Rows 73-116 only: two rules, a faint glow between them, and the names
+    // of the two halves of the split ring.
+    constexpr int kTop = 73, kBottom = 116;
+    Canvas c = make_canvas(320, 200, {0.0f, 0.0f, 0.0f});
+    for (int y = kTop + 3; y <= kBottom - 3; ++y) {
+        const float t = std::fabs(float(y) - float(kTop + kBottom) * 0.5f) / float(kBottom - kTop - 6) * 2.0f;
+        for (int x = 0; x < 320; ++x) pixel(c, x, y) = scale(kViolet, 0.45f * (1.0f - t));
+    }
+    for (int y : {kTop + 1, kBottom - 1})
+        for (int x = 0; x < 320; ++x) {
+            const float fade = clamp01(float(std::min(x, 319 - x)) / 40.0f);
+            pixel(c, x, y) = scale(mix(kAmber, kCyan, float(x) / 319.0f), fade);
+        }
+    Mask left = make_mask(320, 200), right = make_mask(320, 200);
+    draw_text_centred(left, "TRUE COLOUR", 78.0f, 89.0f, 2.0f, 0.9f);
+    draw_text_centred(right, "ONE BIT", 260.0f, 89.0f, 2.0f, 0.9f);
+    paint(c, left, kAmber);
+    paint(c, right, kIvory);
+    std::vector<Rgb> palette = {{0.0f, 0.0f, 0.0f}};
+    add_ramp(palette, scale(kViolet, 0.05f), scale(kViolet, 0.45f), 8);
+    add_ramp(palette, scale(kViolet, 0.3f), kAmber, 6);
+    add_ramp(palette, scale(kViolet, 0.3f), kIvory, 6);
+    add_ramp(palette, scale(kAmber, 0.1f), kAmber, 5);
+    add_ramp(palette, kAmber, kCyan, 10);
+    add_ramp(palette, scale(kCyan, 0.1f), kCyan, 5);
+    return quantize(c, palette);
+}
