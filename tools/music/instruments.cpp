@@ -19,7 +19,7 @@ constexpr std::int8_t k_pitched_finetune = 2;
 
 // Every sample is stored at this fraction of full scale: the headroom that
 // keeps the sum of 32 channels below -1 dBFS in the player's mix.
-constexpr double k_master = 0.8;
+constexpr double k_master = 0.75;
 
 int seconds_to_samples(double s) { return static_cast<int>(s * k_rate); }
 
