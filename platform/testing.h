@@ -24,7 +24,7 @@ struct AdapterConfig {
     std::vector<VbeModeSpec> modes;  // in the BIOS's order
     std::vector<std::uint16_t> mode_info_fails;  // 4F01h fails for these
     std::vector<std::uint16_t> refused_modes;    // 4F02h refuses these
-    bool refuse_line_length = false;             // 4F06h fails
+    bool refuse_line_length = false;             // 4F06h is not supported
     std::uint16_t min_line_pixels = 0;           // 4F06h keeps lines at least this long
 };
 

@@ -55,7 +55,7 @@ int bytes_per_pixel(int bits) { return (bits + 7) / 8; }
 std::uint32_t kept_line_bytes() {
     rm_call.eax = 0x4F06;
     rm_call.ebx = 0x01;
-    if (call_video_bios() && al(rm_call) == 0x4F) return rm_call.ebx & 0xFFFF;
+    if (call_video_bios() && al(rm_call) == 0x4F && ah(rm_call) == 0) return rm_call.ebx & 0xFFFF;
     return read16(g_mode_info + 16);
 }
 

@@ -196,7 +196,8 @@ void vbe_call(RealModeRegisters* r) {
         return;
     case 0x06: {  // logical scan line length
         if (!config.vbe) return;
-        if (config.refuse_line_length || !vbe_mode) { set_ax(r, kVbeFailed); return; }
+        if (config.refuse_line_length) return;  // not supported: AX comes back as it went in
+        if (!vbe_mode) { set_ax(r, kVbeFailed); return; }
         const std::uint8_t bl = static_cast<std::uint8_t>(r->ebx);
         const auto bpp = static_cast<std::uint32_t>(bytes_per_pixel(*vbe_mode));
         if (bl == 0x00 || bl == 0x02) {
