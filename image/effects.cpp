@@ -19,11 +19,11 @@ static_assert(kRowBytes % kLane == 0 && kFrameBytes % kLane == 0);
 
 // The generator of noisy_copy: x = x * 1103515245 + 12345 (mod 2^32), value =
 // bits 16..30 of x (0..32767). The state starts at 1 and is never reseeded.
-static std::uint32_t s_noise_state = 1;
+static std::uint32_t g_noise_state = 1;
 
 static int next_noise() {
-    s_noise_state = s_noise_state * 1103515245u + 12345u;
-    return int((s_noise_state >> 16) & 0x7FFFu);
+    g_noise_state = g_noise_state * 1103515245u + 12345u;
+    return int((g_noise_state >> 16) & 0x7FFFu);
 }
 
 static std::uint8_t* bytes_of(std::uint32_t* pixels) {

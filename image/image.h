@@ -74,10 +74,12 @@ void expand_palette(const std::uint8_t* indices, std::uint32_t* dst, int count);
 // Whole-frame effects. Each buffer is 64000 pixels (256000 bytes) and every
 // byte, the fourth one of each pixel included, gets the same rule.
 
-// buffer[i] = max(0, buffer[i] - level); level 0..255.
+// buffer[i] = max(0, buffer[i] - level); the scenes pass 0..255, a level below
+// 0 leaves the buffer as it is.
 void fade_buffer(int level, std::uint32_t* buffer);
 // destination[i] = max(0, source[i] - r), r = next random value mod 128, drawn
-// once per row from the top, 200 draws per call. Writes only destination.
+// once per row from the top, 200 draws per call. Writes only destination,
+// which may be source itself.
 void noisy_copy(const std::uint32_t* source, std::uint32_t* destination);
 // g_frame[i] = min(255, g_frame[i] + source[i]).
 void add_to_frame(const std::uint32_t* source);
