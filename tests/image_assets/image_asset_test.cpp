@@ -3,6 +3,7 @@
 // dimensions, and that each one does what its scene needs of it.
 
 #include "embedded_assets.h"
+#include "image/image.h"
 #include "tools/images/image_gen.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,17 @@ WalkedPcx walk_pcx(const Asset& a) {
     return out;
 }
 
+// One pixel's colour; the walk of the last file asked for is kept.
+Colour walk_pcx_colour(const Asset& a, int x, int y) {
+    static std::string cached_name;
+    static WalkedPcx cached;
+    if (cached_name != a.name) {
+        cached = walk_pcx(a);
+        cached_name = a.name;
+    }
+    return cached.colour(x, y, a.width, a.bytes, a.size);
+}
+
 Colour bmp_colour(const Asset& a, int x, int y) {
     const std::uint8_t* p = a.bytes + 54 + std::size_t((a.height - 1 - y) * a.width + x) * 3;
     return {p[0], p[1], p[2]};
@@ -174,6 +186,35 @@ TEST(ImageAssets, PcxHeadersAndRunsAreWellFormed) {
         const WalkedPcx p = walk_pcx(a);
         EXPECT_EQ(p.error, "");
         EXPECT_EQ(p.indices.size(), std::size_t(a.width * a.height));
+    }
+}
+
+TEST(ImageAssets, EveryPictureDecodesWithTheDemosDecoders) {
+    static std::uint32_t pixels[320 * 400];
+    for (const Asset& a : kAssets) {
+        if (a.kind == Kind::Table) continue;
+        SCOPED_TRACE(a.name);
+        const int count = a.width * a.height;
+        std::fill(pixels, pixels + count, 0xAB000000u);
+        if (a.kind == Kind::Bmp) {
+            load_bmp24(a.bytes, pixels, a.width, a.height, a.size);
+        } else {
+            decode_pcx(a.width, a.height, a.bytes, g_pcx_pixels, a.size);
+            const WalkedPcx w = walk_pcx(a);
+            ASSERT_EQ(w.indices.size(), std::size_t(count));
+            ASSERT_EQ(std::memcmp(g_pcx_pixels, w.indices.data(), std::size_t(count)), 0);
+            expand_palette(g_pcx_pixels, pixels, count);
+        }
+        int wrong = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x) {
+                const Colour c = a.kind == Kind::Bmp
+                                     ? bmp_colour(a, x, y)
+                                     : walk_pcx_colour(a, x, y);
+                const std::uint32_t want = 0xAB000000u | std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | std::uint32_t(c.b);
+                wrong += pixels[y * a.width + x] != want;
+            }
+        EXPECT_EQ(wrong, 0);
     }
 }
 
