@@ -1,0 +1,154 @@
+// The whole program as a user runs it: `printf '\r1' | ./retrace --headless`
+// from the build folder, its messages and its exit status.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <string>
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string output;  // standard output and standard error
+};
+
+// Runs a shell command line in dir; keys go to the program's standard input.
+RunResult run(const std::string& keys, const std::string& arguments, const std::string& dir = RETRACE_BINARY_DIR,
+        const std::string& binary = std::string(RETRACE_BINARY_DIR) + "/retrace") {
+    const std::string command = "cd '" + dir + "' && printf '" + keys + "' | '" + binary + "' " + arguments + " 2>&1";
+    RunResult r;
+    FILE* pipe = popen(command.c_str(), "r");
+    std::array<char, 4096> buffer;
+    std::size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
+    return r;
+}
+
+std::string temp_dir() {
+    char name[] = "/tmp/retrace-e2e-XXXXXX";
+    return mkdtemp(name);
+}
+
+bool ends_with(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST(EndToEnd, TheWholeRunInEveryFormatEndsWhereTheSongSays) {
+    const std::regex line(
+        R"(scene (\d) first_tick (\d+) last_tick (\d+) frames (\d+) end_pos (\d+) end_row (\d+))");
+    const unsigned end_positions[] = {0, 10, 14, 20, 22, 24, 28, 29};
+    for (const char* key : {"1", "2", "3", "4", "5"}) {
+        const RunResult r = run(std::string("\\r") + key, "--headless --timeline");
+        EXPECT_EQ(r.status, 0) << key << r.output;
+        int scene = 0;
+        unsigned previous_last = 0;
+        for (std::sregex_iterator it(r.output.begin(), r.output.end(), line), end; it != end; ++it, ++scene) {
+            const std::smatch& m = *it;
+            EXPECT_EQ(std::stoi(m[1]), scene + 1);
+            EXPECT_EQ(std::stoul(m[2]), previous_last) << "scenes follow each other";
+            previous_last = static_cast<unsigned>(std::stoul(m[3]));
+            EXPECT_GT(std::stoul(m[4]), 0u);
+            if (scene > 0) {
+                EXPECT_EQ(std::stoul(m[5]), end_positions[scene]) << key << " scene " << scene + 1;
+            }
+        }
+        EXPECT_EQ(scene, 8) << r.output;
+        EXPECT_NE(r.output.find("scene 8 first_tick"), std::string::npos);
+        const std::smatch last = [&] {
+            std::smatch m;
+            std::regex_search(r.output, m, std::regex(R"(scene 8 .* end_pos (\d+) end_row (\d+))"));
+            return m;
+        }();
+        ASSERT_EQ(last.size(), 3u);
+        EXPECT_GE(std::stoul(last[2]), 50u);
+    }
+}
+
+TEST(EndToEnd, TwoHeadlessRunsAreTheSame) {
+    EXPECT_EQ(run("\\r3", "--headless --timeline").output, run("\\r3", "--headless --timeline").output);
+}
+
+TEST(EndToEnd, EscAtTheSetUpIsAUserExit) {
+    const RunResult r = run("\\033", "--headless");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(ends_with(r.output, "User exit!\n")) << r.output;
+}
+
+TEST(EndToEnd, AKeyOtherThanOneToFiveEndsAtTheMenu) {
+    for (const char* key : {"6", "0", "q", " "}) {
+        const RunResult r = run(std::string("\\r") + key, "--headless");
+        EXPECT_EQ(r.status, 1) << key;
+        EXPECT_TRUE(ends_with(r.output, "5 - BW            \n------------------\n")) << r.output;
+    }
+}
+
+TEST(EndToEnd, AKeyDuringTheScenesEndsTheRunWithStatusZero) {
+    const RunResult r = run("\\r1x", "--headless --timeline");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.output.find("scene 1 first_tick 0 last_tick 1 frames 1 "), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("scene 2"), std::string::npos);
+}
+
+TEST(EndToEnd, AMissingOrCorruptModuleIsAMusicError) {
+    const std::string dir = temp_dir();
+    RunResult r = run("\\r1", "--headless", dir);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_TRUE(ends_with(r.output, "MIDAS error: Unable to open module file 'vq-ru8r.xm': No such file or directory\n"))
+        << r.output;
+    std::ofstream(dir + "/vq-ru8r.xm") << "Extended Module: but nothing after it";
+    r = run("\\r5", "--headless", dir);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_TRUE(ends_with(r.output, "MIDAS error: Module file 'vq-ru8r.xm' is damaged or unsupported\n")) << r.output;
+    std::ofstream(dir + "/vq-ru8r.xm") << "RIFF";
+    r = run("\\r2", "--headless", dir);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_TRUE(ends_with(r.output, "MIDAS error: Module file 'vq-ru8r.xm' is not an XM module\n")) << r.output;
+    EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
+TEST(EndToEnd, EndOfInputAtTheSetUpIsAMusicError) {
+    const RunResult r = run("", "--headless");
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.output.find("MIDAS error: The sound set-up got no answer"), std::string::npos) << r.output;
+}
+
+TEST(EndToEnd, WrongOptionsExitWithTwoBeforeAnythingStarts) {
+    for (const char* arguments : {"--bogus", "--scale 0", "--frames /tmp/x", "--headless --every 2"}) {
+        const RunResult r = run("\\r1", arguments);
+        EXPECT_EQ(r.status, 2) << arguments;
+        EXPECT_NE(r.output.find("usage: retrace [options]"), std::string::npos) << arguments;
+        EXPECT_EQ(r.output.find("Sound set-up"), std::string::npos) << arguments;
+    }
+    EXPECT_EQ(run("", "--help").status, 0);
+    const RunResult version = run("", "--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output.rfind("retrace ", 0), 0u) << version.output;
+}
+
+TEST(EndToEnd, FramesAreWrittenWithTheirIndex) {
+    const std::string dir = temp_dir();
+    const RunResult r = run("\\r4", "--headless --frames '" + dir + "' --shot-at 100 --shot-at 2000");
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::ifstream index(dir + "/index.csv");
+    std::string header, first, second, extra;
+    std::getline(index, header);
+    std::getline(index, first);
+    std::getline(index, second);
+    EXPECT_EQ(header, "scanout,tick,position,row,scene");
+    EXPECT_TRUE(std::regex_match(first, std::regex(R"(100,100,0,\d+,1)"))) << first;
+    EXPECT_EQ(second.substr(0, 10), "2000,2000,");
+    EXPECT_FALSE(std::getline(index, extra));
+    EXPECT_EQ(access((dir + "/000100.png").c_str(), R_OK), 0);
+    EXPECT_EQ(access((dir + "/002000.png").c_str(), R_OK), 0);
+    EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
+}  // namespace
