@@ -2,9 +2,9 @@
 // origin, the eye sits at z = -g_view_dist and a view of angle g_fov spans
 // g_view_width units across at the target's distance.
 
-#include "engine/engine.h"
-
 #include <cmath>
+
+#include "engine/engine.h"
 
 Matrix4 g_roll_matrix = kIdentityMatrix;
 Matrix4 g_translate_matrix = kIdentityMatrix;
@@ -52,7 +52,7 @@ void build_view_matrix() {
     // Looking straight up or down the horizontal right vector is undefined;
     // -0.0 compares equal to 0.0 and takes this branch as well.
     Vec3 right = forward.x == 0.0f && forward.z == 0.0f ? Vec3{0.0f, 0.0f, 1.0f}
-                                                          : Vec3{forward.z, 0.0f, -forward.x};
+                                                        : Vec3{forward.z, 0.0f, -forward.x};
     Vec3 up = {forward.y * right.z - forward.z * right.y, forward.z * right.x - forward.x * right.z,
                forward.x * right.y - forward.y * right.x};
 

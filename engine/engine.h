@@ -25,8 +25,12 @@ constexpr int trunc_to_int(double value) {
 }
 
 // sin and cos of a float angle, computed in double and stored as float.
-inline float sin_of(float angle) { return static_cast<float>(std::sin(static_cast<double>(angle))); }
-inline float cos_of(float angle) { return static_cast<float>(std::cos(static_cast<double>(angle))); }
+inline float sin_of(float angle) {
+    return static_cast<float>(std::sin(static_cast<double>(angle)));
+}
+inline float cos_of(float angle) {
+    return static_cast<float>(std::cos(static_cast<double>(angle)));
+}
 
 // ---- shared records ----------------------------------------------------------
 
@@ -89,13 +93,13 @@ void transform_to_view(const Vec3* src, Vec3* dst, int count);
 
 // ---- camera -------------------------------------------------------------------
 
-extern Vec3 g_cam_eye;      // (0, 0, 0) at start: centre of projection; scenes write it
-extern Vec3 g_cam_target;   // (0, 0, 0) at start: becomes the camera-space origin
-extern float g_roll;        // 0 at start: radians, picture rotation about the view axis
-extern float g_fov;         // 0.7853981 at start: view angle in radians; set by each scene
-extern float g_view_dist;   // 200 at start: projection distance D; near plane at z + D = 1
-extern int g_view_width;    // 320, never changed: scales the right vector
-extern int g_view_height;   // 320 (not 200), never changed: equal scales in x and y
+extern Vec3 g_cam_eye;     // (0, 0, 0) at start: centre of projection; scenes write it
+extern Vec3 g_cam_target;  // (0, 0, 0) at start: becomes the camera-space origin
+extern float g_roll;       // 0 at start: radians, picture rotation about the view axis
+extern float g_fov;        // 0.7853981 at start: view angle in radians; set by each scene
+extern float g_view_dist;  // 200 at start: projection distance D; near plane at z + D = 1
+extern int g_view_width;   // 320, never changed: scales the right vector
+extern int g_view_height;  // 320 (not 200), never changed: equal scales in x and y
 
 // g_roll_matrix from g_roll: camera x, y become (cos r x + sin r y, -sin r x + cos r y).
 void build_roll_matrix();
@@ -106,14 +110,14 @@ void build_view_matrix();
 
 // ---- meshes ---------------------------------------------------------------------
 
-extern Vec3 g_verts_a[kMeshCapacity];      // mesh vertices, written by load_mesh
-extern Vec3 g_verts_b[kMeshCapacity];      // mesh vertices, written by load_mesh
-extern Vec3 g_verts_c[kMeshCapacity];      // mesh vertices, written by load_mesh
-extern Vec3 g_verts_tmp[kMeshCapacity];    // a scene's working copy
-extern Vec3 g_verts_world[kMeshCapacity];  // a scene's vertices placed in the world
-extern Vec3 g_verts_out[kMeshCapacity];    // camera-space vertices the drawing reads
-extern MeshFace g_faces_a[kMeshCapacity];  // mesh faces, written by load_mesh
-extern MeshFace g_faces_b[kMeshCapacity];  // mesh faces, written by load_mesh
+extern Vec3 g_verts_a[kMeshCapacity];           // mesh vertices, written by load_mesh
+extern Vec3 g_verts_b[kMeshCapacity];           // mesh vertices, written by load_mesh
+extern Vec3 g_verts_c[kMeshCapacity];           // mesh vertices, written by load_mesh
+extern Vec3 g_verts_tmp[kMeshCapacity];         // a scene's working copy
+extern Vec3 g_verts_world[kMeshCapacity];       // a scene's vertices placed in the world
+extern Vec3 g_verts_out[kMeshCapacity];         // camera-space vertices the drawing reads
+extern MeshFace g_faces_a[kMeshCapacity];       // mesh faces, written by load_mesh
+extern MeshFace g_faces_b[kMeshCapacity];       // mesh faces, written by load_mesh
 extern float g_normal_xy_a[2 * kMeshCapacity];  // a scene's copy of g_normal_xy
 extern float g_normal_xy_b[2 * kMeshCapacity];  // a scene's copy of g_normal_xy
 
@@ -139,8 +143,9 @@ void read_faces(const std::uint8_t* src, MeshFace* dst);
 
 // ---- normals --------------------------------------------------------------------
 
-extern Vec3 g_face_normals[kMeshCapacity];   // compute_normal_xy's scratch: (A-B)x(A-C) per face
-extern float g_normal_xy[2 * kMeshCapacity]; // compute_normal_xy: x, y of vertex i's unit normal at 2i, 2i+1
+extern Vec3 g_face_normals[kMeshCapacity];    // compute_normal_xy's scratch: (A-B)x(A-C) per face
+extern float g_normal_xy[2 * kMeshCapacity];  // compute_normal_xy: vertex i unit x, y at 2i, 2i+1
+
 
 // For every vertex, the mean of the normals of the faces that name it, divided
 // by its length; its x and y go to g_normal_xy. A vertex no face names, or

@@ -3,10 +3,10 @@
 // element itself, k = 0..3 in order, so results are the same to the bit on any
 // compiler that keeps float arithmetic in float.
 
-#include "engine/engine.h"
-
 #include <cassert>
 #include <cmath>
+
+#include "engine/engine.h"
 
 Matrix4 g_matrix_tmp = kIdentityMatrix;
 

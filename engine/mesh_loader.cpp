@@ -7,12 +7,12 @@
 // The length of the main chunk (bytes 2..5) is taken as the extent of the file:
 // no read goes past it, whatever counts the lists claim.
 
-#include "engine/engine.h"
-
 #include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstddef>
+
+#include "engine/engine.h"
 
 int g_mesh_vertex_count = 0;
 int g_mesh_face_count = 0;
@@ -21,9 +21,9 @@ int g_saved_face_count = 0;
 
 constexpr std::uint16_t kVertexListId = 0x4110;
 constexpr std::uint16_t kFaceListId = 0x4120;
-constexpr std::size_t kListHeaderBytes = 8;  // chunk id, chunk length, 16-bit count
+constexpr std::size_t kListHeaderBytes = 8;     // chunk id, chunk length, 16-bit count
 constexpr std::size_t kVertexRecordBytes = 12;  // x, y, z floats
-constexpr std::size_t kFaceRecordBytes = 8;  // a, b, c, edge flags
+constexpr std::size_t kFaceRecordBytes = 8;     // a, b, c, edge flags
 constexpr std::size_t kNotFound = SIZE_MAX;
 
 static std::uint16_t read_u16le(const std::uint8_t* at) {

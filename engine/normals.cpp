@@ -8,9 +8,9 @@
 // are the same to the bit at a cost of faces + vertices instead of their
 // product.
 
-#include "engine/engine.h"
-
 #include <algorithm>
+
+#include "engine/engine.h"
 
 Vec3 g_face_normals[kMeshCapacity];
 float g_normal_xy[2 * kMeshCapacity];

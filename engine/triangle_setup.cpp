@@ -1,9 +1,9 @@
 // The set-up steps the rasterizers share on g_tri: the perspective projection
 // onto the 320x200 frame and the top-to-bottom ordering of the corners.
 
-#include "engine/engine.h"
-
 #include <utility>
+
+#include "engine/engine.h"
 
 TriVertex g_tri[3];
 
@@ -17,7 +17,9 @@ void project_triangle() {
 }
 
 // a <= b as the sort tests it: true also when either is not a number.
-static bool at_most(float a, float b) { return !(a > b); }
+static bool at_most(float a, float b) {
+    return !(a > b);
+}
 
 // The tests run one after the other on the values the previous ones left; a
 // later one applies only between equal rows, and which of two equal corners

@@ -2,10 +2,10 @@
 // frame by the spinning-ring scene) and one mesh carried through the object
 // and view matrices.
 
-#include "engine/engine.h"
-#include "embedded_assets.h"
-
 #include <benchmark/benchmark.h>
+
+#include "embedded_assets.h"
+#include "engine/engine.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The look-at camera: where world points land on the screen.
 
-#include "engine/engine.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "engine/engine.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Matrix products, the object rotation and the vertex loops.
 
-#include "engine/engine.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+
+#include "engine/engine.h"
 
 namespace {
 

@@ -1,10 +1,6 @@
 // The three embedded meshes: that they are what the generator makes, that they
 // are well-formed 3D Studio files, and what the loader gets from them.
 
-#include "engine/engine.h"
-#include "embedded_assets.h"
-#include "mesh_files.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +10,10 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "embedded_assets.h"
+#include "engine/engine.h"
+#include "mesh_files.h"
 
 namespace {
 
@@ -29,20 +29,37 @@ struct MeshAsset {
 
 Vec3 on_circle(const Vec3& p, float radius, float z) {
     const double azimuth = std::atan2(static_cast<double>(p.y), static_cast<double>(p.x));
-    return {static_cast<float>(radius * std::cos(azimuth)), static_cast<float>(radius * std::sin(azimuth)), z};
+    return {static_cast<float>(radius * std::cos(azimuth)),
+            static_cast<float>(radius * std::sin(azimuth)), z};
 }
 
-const MeshAsset kSphere = {"mesh-sphere.3ds", g_asset_mesh_sphere_3ds, sizeof g_asset_mesh_sphere_3ds,
-                           130, 256, [](const Vec3&) { return Vec3{0, 0, 0}; }};
-const MeshAsset kTorus = {"mesh-torus.3ds", g_asset_mesh_torus_3ds, sizeof g_asset_mesh_torus_3ds,
-                          256, 512, [](const Vec3& p) { return on_circle(p, 349.8f, 0.0f); }};
-const MeshAsset kRing = {"mesh-ring.3ds", g_asset_mesh_ring_3ds, sizeof g_asset_mesh_ring_3ds,
-                         128, 256, [](const Vec3& p) { return on_circle(p, 129.15f, 24.2f); }};
+const MeshAsset kSphere = {"mesh-sphere.3ds",
+                           g_asset_mesh_sphere_3ds,
+                           sizeof g_asset_mesh_sphere_3ds,
+                           130,
+                           256,
+                           [](const Vec3&) {
+                               return Vec3{0, 0, 0};
+                           }};
+const MeshAsset kTorus = {"mesh-torus.3ds",
+                          g_asset_mesh_torus_3ds,
+                          sizeof g_asset_mesh_torus_3ds,
+                          256,
+                          512,
+                          [](const Vec3& p) { return on_circle(p, 349.8f, 0.0f); }};
+const MeshAsset kRing = {"mesh-ring.3ds",
+                         g_asset_mesh_ring_3ds,
+                         sizeof g_asset_mesh_ring_3ds,
+                         128,
+                         256,
+                         [](const Vec3& p) { return on_circle(p, 129.15f, 24.2f); }};
 
 std::uint32_t u32_at(const std::uint8_t* p) {
     return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
-unsigned u16_at(const std::uint8_t* p) { return p[0] | p[1] << 8; }
+unsigned u16_at(const std::uint8_t* p) {
+    return p[0] | p[1] << 8;
+}
 
 class MeshAssets : public ::testing::TestWithParam<MeshAsset> {
 protected:
@@ -64,7 +81,9 @@ TEST(MeshFiles, CommittedFilesAreWhatTheGeneratorMakes) {
 TEST_P(MeshAssets, FileHasTheSizeOfItsTable) {
     const std::size_t sizes[] = {6901, 11737, 6873};
     const MeshAsset& m = GetParam();
-    const std::size_t expected = m.bytes == kSphere.bytes ? sizes[0] : m.bytes == kTorus.bytes ? sizes[1] : sizes[2];
+    const std::size_t expected = m.bytes == kSphere.bytes  ? sizes[0]
+                                 : m.bytes == kTorus.bytes ? sizes[1]
+                                                           : sizes[2];
     EXPECT_EQ(m.size, expected);
     EXPECT_EQ(u16_at(m.bytes), 0x4D4Du);
     EXPECT_EQ(u32_at(m.bytes + 2), m.size);
@@ -87,26 +106,26 @@ void walk(const std::uint8_t* file, std::size_t begin, std::size_t end, Lists& l
         ASSERT_LE(at + length, end) << "chunk " << std::hex << id << " past its parent";
         std::size_t body = at + 6;
         switch (id) {
-        case 0x3D3D:
-        case 0x4100:
-            walk(file, body, at + length, lists);
-            break;
-        case 0x4000:
-            while (file[body] != 0) ++body;  // the object's name
-            walk(file, body + 1, at + length, lists);
-            break;
-        case 0x4110:
-            EXPECT_EQ(lists.vertices, 0u) << "a second vertex list";
-            lists.vertices = at;
-            EXPECT_EQ(length, 8 + 12 * u16_at(file + body));
-            break;
-        case 0x4120:
-            EXPECT_EQ(lists.faces, 0u) << "a second face list";
-            lists.faces = at;
-            walk(file, body + 2 + 8 * u16_at(file + body), at + length, lists);
-            break;
-        default:
-            break;
+            case 0x3D3D:
+            case 0x4100:
+                walk(file, body, at + length, lists);
+                break;
+            case 0x4000:
+                while (file[body] != 0) ++body;  // the object's name
+                walk(file, body + 1, at + length, lists);
+                break;
+            case 0x4110:
+                EXPECT_EQ(lists.vertices, 0u) << "a second vertex list";
+                lists.vertices = at;
+                EXPECT_EQ(length, 8 + 12 * u16_at(file + body));
+                break;
+            case 0x4120:
+                EXPECT_EQ(lists.faces, 0u) << "a second face list";
+                lists.faces = at;
+                walk(file, body + 2 + 8 * u16_at(file + body), at + length, lists);
+                break;
+            default:
+                break;
         }
         at += length;
     }
@@ -153,7 +172,8 @@ TEST_P(MeshAssets, StoredCoordinatesAreCopiedTimesTheScale) {
     while (!(m.bytes[data] == 0x10 && m.bytes[data + 1] == 0x41)) ++data;
     data += 8;
     for (int k = 0; k < 3 * m.vertices; ++k) {
-        const float stored = std::bit_cast<float>(u32_at(m.bytes + data + 4 * static_cast<std::size_t>(k)));
+        const float stored =
+            std::bit_cast<float>(u32_at(m.bytes + data + 4 * static_cast<std::size_t>(k)));
         EXPECT_EQ((&g_verts_b[k / 3].x)[k % 3], stored * 0.07f) << "coordinate " << k;
     }
 }
@@ -168,7 +188,8 @@ TEST_P(MeshAssets, StoredOrderFacesACameraInside) {
     g_fov = 0.7853981f;
     g_view_dist = 200.0f;
 
-    auto area_seen_from = [&](const Vec3& eye, const Vec3& target, const MeshFace& f, bool reversed) {
+    auto area_seen_from = [&](const Vec3& eye, const Vec3& target, const MeshFace& f,
+                              bool reversed) {
         g_cam_eye = eye;
         g_cam_target = target;
         build_view_matrix();
@@ -189,10 +210,13 @@ TEST_P(MeshAssets, StoredOrderFacesACameraInside) {
         const Vec3 &a = g_verts_a[f.a], &b = g_verts_a[f.b], &c = g_verts_a[f.c];
         const Vec3 centre = {(a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3, (a.z + b.z + c.z) / 3};
         const Vec3 inside = m.core(centre);
-        const Vec3 outside = {2 * centre.x - inside.x, 2 * centre.y - inside.y, 2 * centre.z - inside.z};
+        const Vec3 outside = {2 * centre.x - inside.x, 2 * centre.y - inside.y,
+                              2 * centre.z - inside.z};
         EXPECT_GT(area_seen_from(inside, centre, f, false), 0.0f) << "face " << j << " from inside";
-        EXPECT_GT(area_seen_from(outside, centre, f, true), 0.0f) << "face " << j << " from outside";
-        EXPECT_LT(area_seen_from(outside, centre, f, false), 0.0f) << "face " << j << " from outside";
+        EXPECT_GT(area_seen_from(outside, centre, f, true), 0.0f)
+            << "face " << j << " from outside";
+        EXPECT_LT(area_seen_from(outside, centre, f, false), 0.0f)
+            << "face " << j << " from outside";
     }
 }
 
@@ -212,7 +236,9 @@ TEST(MeshExtents, SphereHasEveryVertexAtItsRadius) {
     load_mesh(g_asset_mesh_sphere_3ds, g_verts_a, g_faces_a, 1.0f);
     for (int i = 0; i < g_mesh_vertex_count; ++i) {
         const Vec3& v = g_verts_a[i];
-        EXPECT_NEAR(std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z), 184.56, 1e-4) << i;
+        EXPECT_NEAR(std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z), 184.56,
+                    1e-4)
+            << i;
     }
 }
 
@@ -237,7 +263,8 @@ TEST(MeshExtents, RingHasARectangularCrossSection) {
     for (int i = 0; i < g_mesh_vertex_count; ++i) {
         const Vec3& v = g_verts_a[i];
         const double rho = axis_distance(v);
-        EXPECT_TRUE(std::abs(rho - 106.1) < 1e-4 || std::abs(rho - 152.2) < 1e-4) << i << ": " << rho;
+        EXPECT_TRUE(std::abs(rho - 106.1) < 1e-4 || std::abs(rho - 152.2) < 1e-4)
+            << i << ": " << rho;
         EXPECT_TRUE(v.z == 0.0f || v.z == 48.4f) << i << ": " << v.z;
         EXPECT_LE(std::abs(v.x), 152.25f);
         EXPECT_LE(std::abs(v.y), 152.25f);
@@ -262,7 +289,8 @@ TEST(MeshNormals, TinyAndLargeCopiesOfTheSphereAgree) {
     load_mesh(g_asset_mesh_sphere_3ds, g_verts_c, g_faces_b, 0.001f);
     EXPECT_NEAR(std::sqrt(double(g_verts_c[0].z) * g_verts_c[0].z), 0.18456, 1e-6);
     compute_normal_xy(g_verts_c, g_faces_b, g_mesh_face_count, g_mesh_vertex_count);
-    for (int k = 0; k < 2 * g_mesh_vertex_count; ++k) EXPECT_NEAR(g_normal_xy[k], g_normal_xy_b[k], 2e-6) << k;
+    for (int k = 0; k < 2 * g_mesh_vertex_count; ++k)
+        EXPECT_NEAR(g_normal_xy[k], g_normal_xy_b[k], 2e-6) << k;
 }
 
 TEST(MeshNormals, SecondLoadLeavesItsOwnCounts) {

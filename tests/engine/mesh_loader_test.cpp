@@ -1,12 +1,12 @@
 // The 3D Studio loader on small files built here: what it reads, and what it
 // refuses to read past.
 
-#include "engine/engine.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <vector>
+
+#include "engine/engine.h"
 
 namespace {
 
@@ -68,7 +68,8 @@ protected:
     bool face_untouched(int j) const { return faces[j].a == -7; }
 };
 
-const std::vector<Vec3> kTriangle = {{1.5f, -2.0f, 3.25f}, {0.0f, 10.0f, -0.5f}, {7.0f, 8.0f, 9.0f}};
+const std::vector<Vec3> kTriangle = {
+    {1.5f, -2.0f, 3.25f}, {0.0f, 10.0f, -0.5f}, {7.0f, 8.0f, 9.0f}};
 
 TEST_F(Loader, ReadsScaledVerticesAndFacesFromUnalignedRecords) {
     File file;

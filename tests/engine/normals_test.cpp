@@ -1,13 +1,13 @@
 // Per-vertex normals: the one-pass sum against the definition that scans every
 // face for every vertex, and the cases the definition leaves open.
 
-#include "engine/engine.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <vector>
+
+#include "engine/engine.h"
 
 namespace {
 
@@ -28,14 +28,15 @@ std::vector<float> normals_by_definition(const Vec3* v, const MeshFace* f, int f
         int count = 0;
         for (int j = 0; j < face_count; ++j)
             if (f[j].a == i || f[j].b == i || f[j].c == i) {
-                sum = {sum.x + face_normal[j].x, sum.y + face_normal[j].y, sum.z + face_normal[j].z};
+                sum = {sum.x + face_normal[j].x, sum.y + face_normal[j].y,
+                       sum.z + face_normal[j].z};
                 ++count;
             }
         if (count == 0) continue;
         const float n = static_cast<float>(count);
         const Vec3 mean = {sum.x / n, sum.y / n, sum.z / n};
-        const float length =
-            static_cast<float>(std::sqrt(static_cast<double>(mean.x * mean.x + mean.y * mean.y + mean.z * mean.z)));
+        const float length = static_cast<float>(
+            std::sqrt(static_cast<double>(mean.x * mean.x + mean.y * mean.y + mean.z * mean.z)));
         if (length == 0.0f) continue;
         xy[2 * i] = mean.x / length;
         xy[2 * i + 1] = mean.y / length;
@@ -45,7 +46,8 @@ std::vector<float> normals_by_definition(const Vec3* v, const MeshFace* f, int f
 
 void expect_bit_identical(const std::vector<float>& expected, int vertex_count) {
     for (int k = 0; k < 2 * vertex_count; ++k)
-        ASSERT_EQ(std::bit_cast<std::uint32_t>(g_normal_xy[k]), std::bit_cast<std::uint32_t>(expected[k]))
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(g_normal_xy[k]),
+                  std::bit_cast<std::uint32_t>(expected[k]))
             << "value " << k << ": " << g_normal_xy[k] << " against " << expected[k];
 }
 
@@ -54,7 +56,9 @@ std::uint32_t next(std::uint32_t& state) {
     state = state * 1664525u + 1013904223u;
     return state >> 8;
 }
-float coordinate(std::uint32_t& state) { return static_cast<float>(next(state)) / 65536.0f - 128.0f; }
+float coordinate(std::uint32_t& state) {
+    return static_cast<float>(next(state)) / 65536.0f - 128.0f;
+}
 
 TEST(Normals, OnePassSumsMatchTheDefinitionToTheBit) {
     // Many faces per vertex in scrambled order, so that the order of the sums shows.
@@ -73,7 +77,8 @@ TEST(Normals, AFaceNamingAVertexTwiceCountsOnceForIt) {
     // Vertex 0 is in a proper face and in one that names it twice (no area).
     // Its mean is the proper face's normal over 2, not over 3; these values
     // make the two differ in the last bit once normalised.
-    const Vec3 vertices[4] = {{6.54f, 8.32f, 1.56f}, {6.03f, 8.87f, 2.36f}, {3.5f, 0.46f, 0.68f}, {1, 1, 1}};
+    const Vec3 vertices[4] = {
+        {6.54f, 8.32f, 1.56f}, {6.03f, 8.87f, 2.36f}, {3.5f, 0.46f, 0.68f}, {1, 1, 1}};
     const MeshFace faces[2] = {{0, 1, 2}, {0, 3, 0}};
     compute_normal_xy(vertices, faces, 2, 4);
     expect_bit_identical(normals_by_definition(vertices, faces, 2, 4), 4);
@@ -83,7 +88,8 @@ TEST(Normals, AFaceNamingAVertexTwiceCountsOnceForIt) {
 
 TEST(Normals, VerticesWithoutANormalGetZero) {
     // Vertex 3 is in no face; vertices 4 to 6 only in a face whose corners lie on a line.
-    const Vec3 vertices[7] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}, {0, 0, 0}, {1, 1, 1}, {2, 2, 2}};
+    const Vec3 vertices[7] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5},
+                              {0, 0, 0}, {1, 1, 1}, {2, 2, 2}};
     const MeshFace faces[2] = {{0, 1, 2}, {4, 5, 6}};
     for (float& v : g_normal_xy) v = 99.0f;
     compute_normal_xy(vertices, faces, 2, 7);

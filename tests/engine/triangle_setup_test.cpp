@@ -1,11 +1,11 @@
 // The shared triangle's projection and top-to-bottom ordering.
 
-#include "engine/engine.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include "engine/engine.h"
 
 namespace {
 
@@ -31,17 +31,16 @@ TEST_P(Projection, LandsAtTheCentrePlusTheScaledOffset) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Corners, Projection,
-    ::testing::Values(
-        // On the view axis: the screen centre at any depth.
-        ProjectionCase{200, {0, 0, 500, 3, 4}, 160, 100},
-        ProjectionCase{80, {0, 0, -79, 3, 4}, 160, 100},
-        // At z = 0: one pixel per camera unit, whatever D.
-        ProjectionCase{80, {12.5f, -30, 0, 1, 2}, 172.5f, 70},
-        ProjectionCase{380, {-100, 40, 0, 1, 2}, 60, 140},
-        // D = 80, z = 80: half scale.
-        ProjectionCase{80, {40, 20, 80, 0, 0}, 180, 110}));
+INSTANTIATE_TEST_SUITE_P(Corners, Projection,
+                         ::testing::Values(
+                             // On the view axis: the screen centre at any depth.
+                             ProjectionCase{200, {0, 0, 500, 3, 4}, 160, 100},
+                             ProjectionCase{80, {0, 0, -79, 3, 4}, 160, 100},
+                             // At z = 0: one pixel per camera unit, whatever D.
+                             ProjectionCase{80, {12.5f, -30, 0, 1, 2}, 172.5f, 70},
+                             ProjectionCase{380, {-100, 40, 0, 1, 2}, 60, 140},
+                             // D = 80, z = 80: half scale.
+                             ProjectionCase{80, {40, 20, 80, 0, 0}, 180, 110}));
 
 TEST(Projection, MultipliesByDBeforeDividing) {
     // x*D/(D+z) and x*(D/(D+z)) round differently here.
@@ -95,12 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SortCase{{7, 5, 9}, {1, 0, 2}},  // step 3
                       SortCase{{9, 7, 5}, {2, 1, 0}},  // step 4
                       SortCase{{7, 9, 5}, {2, 0, 1}},  // step 6
-                      SortCase{{7, 3, 7}, {1, 0, 2}},
-                      SortCase{{7, 3, 3}, {2, 1, 0}},
+                      SortCase{{7, 3, 7}, {1, 0, 2}}, SortCase{{7, 3, 3}, {2, 1, 0}},
                       SortCase{{3, 3, 3}, {0, 1, 2}},
                       // A comparison with NaN is never "greater", so every test on it holds.
-                      SortCase{{kNaN, 5, 3}, {1, 0, 2}},
-                      SortCase{{5, kNaN, 3}, {0, 1, 2}},
+                      SortCase{{kNaN, 5, 3}, {1, 0, 2}}, SortCase{{5, kNaN, 3}, {0, 1, 2}},
                       SortCase{{kNaN, kNaN, kNaN}, {0, 1, 2}}));
 
 }  // namespace

@@ -2,10 +2,10 @@
 //
 // usage: make_meshes DIR
 
-#include "mesh_files.h"
-
 #include <cstdio>
 #include <fstream>
+
+#include "mesh_files.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

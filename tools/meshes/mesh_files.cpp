@@ -127,7 +127,9 @@ struct Writer {
     std::vector<std::size_t> open;  // offsets of the chunks not yet closed
 };
 
-void put_u8(Writer& w, unsigned v) { w.bytes.push_back(static_cast<std::uint8_t>(v)); }
+void put_u8(Writer& w, unsigned v) {
+    w.bytes.push_back(static_cast<std::uint8_t>(v));
+}
 void put_u16(Writer& w, unsigned v) {
     put_u8(w, v & 0xFF);
     put_u8(w, v >> 8 & 0xFF);
@@ -136,7 +138,9 @@ void put_u32(Writer& w, std::uint32_t v) {
     put_u16(w, v & 0xFFFF);
     put_u16(w, v >> 16);
 }
-void put_f32(Writer& w, float v) { put_u32(w, std::bit_cast<std::uint32_t>(v)); }
+void put_f32(Writer& w, float v) {
+    put_u32(w, std::bit_cast<std::uint32_t>(v));
+}
 void put_string(Writer& w, const char* s) {
     while (*s) put_u8(w, static_cast<unsigned char>(*s++));
     put_u8(w, 0);
@@ -391,6 +395,7 @@ std::vector<MeshFile> make_mesh_files() {
     std::vector<MeshFile> files;
     files.push_back(make({"mesh-sphere.3ds", "sphere", 6901}, sphere(184.56, 8, 16)));
     files.push_back(make({"mesh-torus.3ds", "torus", 11737}, torus(349.8, 139.7, 16, 16)));
-    files.push_back(make({"mesh-ring.3ds", "ring", 6873}, rectangular_ring(106.1, 152.2, 48.4, 32)));
+    files.push_back(
+        make({"mesh-ring.3ds", "ring", 6873}, rectangular_ring(106.1, 152.2, 48.4, 32)));
     return files;
 }
