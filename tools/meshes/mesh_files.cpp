@@ -282,7 +282,7 @@ Written write_3ds(const MeshSpec& spec, const Geometry& g, const Padding& pad) {
     begin_chunk(w, 0xB000);  // key-frame data: the object standing still
     begin_chunk(w, 0xB00A);
     put_u16(w, 5);
-    put_string(w, "MAXSCENE");
+    put_string(w, "scene");
     put_u32(w, static_cast<std::uint32_t>(frames));
     end_chunk(w);
     begin_chunk(w, 0xB008);  // active segment
