@@ -16,28 +16,28 @@ std::uint8_t blue(std::uint32_t p) { return static_cast<std::uint8_t>(p); }
 std::uint8_t green(std::uint32_t p) { return static_cast<std::uint8_t>(p >> 8); }
 std::uint8_t red(std::uint32_t p) { return static_cast<std::uint8_t>(p >> 16); }
 
-// Each field is its colour byte truncated to the field's top bits.
+// Each field is its colour byte truncated to the field's top bits: the
+// accumulator (red >> 3, then << 5 | green >> 3, then << 5 | blue >> 3),
+// taken straight from the pixel word with masks so that it vectorises.
 std::uint16_t to_555(std::uint32_t p) {
-    std::uint32_t acc = red(p) >> 3;
-    acc = acc << 5 | green(p) >> 3;
-    acc = acc << 5 | blue(p) >> 3;
-    return static_cast<std::uint16_t>(acc);
+    return static_cast<std::uint16_t>((p >> 9 & 0x7C00) | (p >> 6 & 0x03E0) | (p >> 3 & 0x001F));
 }
 
 std::uint16_t to_565(std::uint32_t p) {
-    std::uint32_t acc = red(p) >> 3;
-    acc = acc << 6 | green(p) >> 2;
-    acc = acc << 5 | blue(p) >> 3;
-    return static_cast<std::uint16_t>(acc);
+    return static_cast<std::uint16_t>((p >> 8 & 0xF800) | (p >> 5 & 0x07E0) | (p >> 3 & 0x001F));
 }
 
+// Converted a line at a time into a local buffer, which the compiler can
+// vectorise, then copied to video memory.
 template <std::uint16_t (*pack)(std::uint32_t)>
 void present_words() {
     std::uint8_t* screen = linear_to_host(g_screen, kFramePixels * 2);
     if (!screen) return;
-    for (int i = 0; i < kFramePixels; ++i) {
-        const std::uint16_t word = pack(g_frame.pixels[i]);
-        std::memcpy(screen + 2 * i, &word, 2);
+    std::uint16_t line[kFrameWidth];
+    for (int y = 0; y < kFrameHeight; ++y) {
+        const std::uint32_t* from = g_frame.pixels + y * kFrameWidth;
+        for (int x = 0; x < kFrameWidth; ++x) line[x] = pack(from[x]);
+        std::memcpy(screen + 2 * y * kFrameWidth, line, sizeof line);
     }
 }
 
