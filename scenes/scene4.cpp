@@ -1,0 +1,9 @@
+// Scene 4. INTERIM: its test card, ending as the scene does.
+
+#include "scenes/interim_test_card.h"
+#include "scenes/scenes.h"
+#include "shell/shell.h"
+
+void run_scene4() {
+    run_interim_card(4, [] { return g_music_pos == 20; });
+}

@@ -1,0 +1,9 @@
+// Scene 6. INTERIM: its test card, ending as the scene does.
+
+#include "scenes/interim_test_card.h"
+#include "scenes/scenes.h"
+#include "shell/shell.h"
+
+void run_scene6() {
+    run_interim_card(6, [] { return g_music_pos == 24; });
+}
