@@ -4,5 +4,9 @@
 
 #include <cstdint>
 
-void timeline_scene_started(int scene, std::uint32_t tick);
+// The scene the run starts with: 1, unless the port was asked to start later.
+int timeline_first_scene();
+// song_position is where the song stands when the scene begins in a whole run;
+// a run that starts with this scene moves the song there.
+void timeline_scene_started(int scene, std::uint32_t tick, std::uint32_t song_position);
 void timeline_scene_ended(int scene, std::uint32_t tick, std::uint32_t position, std::uint32_t row);

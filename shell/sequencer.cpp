@@ -18,6 +18,10 @@ std::uint8_t g_quit = 0;
 namespace {
 
 constexpr int kSceneCount = 8;
+// Where the song stands as each scene begins in a whole run: scene 1 ends a
+// little into position 4, and every later scene begins at the position that
+// ended the one before it.
+constexpr std::uint32_t kSceneStartPositions[kSceneCount] = {0, 4, 10, 14, 20, 22, 24, 28};
 void (*const kScenes[kSceneCount])() = {run_scene1, run_scene2, run_scene3, run_scene4,
                                         run_scene5, run_scene6, run_scene7, run_scene8};
 
@@ -32,8 +36,8 @@ bool key_waiting() {
 }  // namespace
 
 void run_demo() {
-    for (int i = 0; i < kSceneCount; ++i) {
-        timeline_scene_started(i + 1, g_ticks.load());
+    for (int i = timeline_first_scene() - 1; i < kSceneCount; ++i) {
+        timeline_scene_started(i + 1, g_ticks.load(), kSceneStartPositions[i]);
         kScenes[i]();
         timeline_scene_ended(i + 1, g_ticks.load(), g_music_pos, g_music_row);
         if (g_quit == 1) return;

@@ -19,5 +19,8 @@ bool keyboard_key_waiting();
 // The next key; waits for one. Returns false when no key can come any more
 // (standard input ended and the buffer is empty).
 bool keyboard_read(std::uint8_t* key);
+// An answer given on the command line for the next DOS key read (int 21h
+// 07h), which takes it before any key typed.
+void keyboard_answer_prompt(std::uint8_t key);
 // Waits up to milliseconds for a key; false when none came.
 bool keyboard_wait(int milliseconds);

@@ -14,6 +14,7 @@
 namespace {
 
 std::deque<std::uint8_t> buffer;
+std::deque<std::uint8_t> prompt_answers;  // for the DOS key reads, ahead of the buffer
 bool stdin_enabled = true;
 bool stdin_ended = false;
 
@@ -72,7 +73,12 @@ void dos_int21(RealModeRegisters* regs) {
     switch (function) {
     case 0x07: {  // character input without echo; end of input reads as key 0
         std::uint8_t key = 0;
-        keyboard_read(&key);
+        if (!prompt_answers.empty()) {
+            key = prompt_answers.front();
+            prompt_answers.pop_front();
+        } else {
+            keyboard_read(&key);
+        }
         regs->eax = (regs->eax & 0xFFFFFF00u) | key;
         break;
     }
@@ -88,7 +94,10 @@ void keyboard_use_stdin(bool enabled) {
     stdin_enabled = enabled;
     stdin_ended = false;
     buffer.clear();
+    prompt_answers.clear();
 }
+
+void keyboard_answer_prompt(std::uint8_t key) { prompt_answers.push_back(key); }
 
 void keyboard_type(const char* keys) {
     while (*keys) buffer.push_back(static_cast<std::uint8_t>(*keys++));

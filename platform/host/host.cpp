@@ -1,27 +1,20 @@
-// The host seen from the rest of the platform: the chosen display backend,
-// the scan-out count, and the scene timeline the demo reports.
+// The host seen from the rest of the platform: the chosen display backend and
+// the scan-out count.
 
+#include <chrono>
 #include <cstdio>
-#include <vector>
 
 #include "platform/host/display.h"
+#include "platform/host/scene_records.h"
 #include "platform/music/kit_internal.h"
-#include "platform/timeline.h"
 
 namespace {
 
 HostOptions options;
 std::unique_ptr<Display> display = make_headless_display(options);
 std::uint64_t scanouts = 0;
-
-struct SceneRecord {
-    int scene;
-    std::uint32_t first_tick, last_tick;
-    std::uint64_t first_scanout, frames;
-    std::uint32_t end_position, end_row;
-    bool ended;
-};
-std::vector<SceneRecord> scenes;
+using Clock = std::chrono::steady_clock;
+Clock::time_point frame_started = Clock::now();
 
 }  // namespace
 
@@ -52,8 +45,12 @@ void host_mode_changed() {
     display->mode_changed(graphics);
 }
 
+// Everything between two reads of the status port is the frame's own work:
+// its drawing and presenting, without the wait for the retrace.
 bool host_vertical_retrace() {
+    scene_records_frame_done(Clock::now() - frame_started);
     display->scanout(++scanouts);
+    frame_started = Clock::now();
     return true;
 }
 
@@ -65,34 +62,12 @@ void host_pump_events() { display->pump_events(); }
 
 bool host_has_window() { return display->has_window(); }
 
-int host_current_scene() {
-    return !scenes.empty() && !scenes.back().ended ? scenes.back().scene : 0;
-}
-
-void timeline_scene_started(int scene, std::uint32_t tick) {
-    scenes.push_back({scene, tick, tick, scanouts, 0, 0, 0, false});
-}
-
-void timeline_scene_ended(int scene, std::uint32_t tick, std::uint32_t position, std::uint32_t row) {
-    if (scenes.empty() || scenes.back().scene != scene) return;
-    SceneRecord& record = scenes.back();
-    record.last_tick = tick;
-    record.frames = scanouts - record.first_scanout;
-    record.end_position = position;
-    record.end_row = row;
-    record.ended = true;
-}
-
 void host_shutdown() {
     display->close();
     host_audio_close();
-    if (options.timeline) {
-        for (const SceneRecord& r : scenes)
-            std::printf("scene %d first_tick %u last_tick %u frames %llu end_pos %u end_row %u\n", r.scene,
-                        r.first_tick, r.last_tick, static_cast<unsigned long long>(r.frames),
-                        r.end_position, r.end_row);
-        scenes.clear();
-    }
+    if (options.timeline) scene_records_print_timeline();
+    if (options.stats) scene_records_print_stats();
+    scene_records_clear();
     std::fflush(stdout);
 }
 
@@ -101,5 +76,5 @@ void host_reset_for_tests() {
     headless.headless = true;
     host_configure(headless);
     scanouts = 0;
-    scenes.clear();
+    scene_records_clear();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 enum class ScaleFilter { nearest, sharp, linear };
+enum class SoundChoice { ask, device, none, offline };
 
 struct HostOptions {
     bool headless = false;
@@ -15,6 +16,13 @@ struct HostOptions {
     int scale = 3;  // starting window size, in multiples of 320x240
     ScaleFilter filter = ScaleFilter::sharp;
     bool timeline = false;
+    SoundChoice sound = SoundChoice::ask;  // answers the sound set-up dialog
+    int mixing_rate = 44100;               // ... with this rate
+    int format_key = 0;                    // answers the display menu ('1' to '5'), 0 = ask
+    std::string record_file;               // headless: encode the run into this video
+    int record_width = 1440, record_height = 1080;
+    int start_scene = 1;                   // the run starts with this scene
+    bool stats = false;                    // at exit, frame costs per scene
     std::string frames_dir;           // headless: write scan-outs as PNG files here
     int every = 1;                    // ... every Nth of them
     std::vector<std::uint32_t> shot_at;  // ... or only the first at or after each tick

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/dos/dos_internal.h"
 #include "platform/entry.h"
 #include "platform/host/host.h"
 #include "platform/host/options.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     host_configure(options);
+    if (options.format_key) keyboard_answer_prompt(static_cast<std::uint8_t>(options.format_key));
     if (!host_open_display(&error)) {
         std::fprintf(stderr, "retrace: cannot open a window (%s)\n"
                              "Run 'retrace --headless' to play the demo without one.\n", error.c_str());

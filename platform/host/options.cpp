@@ -22,6 +22,19 @@ const char kUsage[] =
     "  --every N           with --frames: only every Nth scan-out\n"
     "  --shot-at TICK      with --frames: only the first scan-out at or after TICK\n"
     "                      (may be given more than once)\n"
+    "  --sound CHOICE      answer the sound set-up: device, none (no sound, in real\n"
+    "                      time) or offline (headless), with :RATE for 22050,\n"
+    "                      44100 (default) or 48000 Hz, e.g. none:48000\n"
+    "  --format N          answer the display menu: 1 32-bit, 2 24-bit, 3 16-bit,\n"
+    "                      4 15-bit, 5 grey\n"
+    "  --record FILE.mp4   render the whole run headless into a video with its music\n"
+    "                      (needs ffmpeg); answers the set-up and the menu with\n"
+    "                      offline sound and 32-bit unless told otherwise\n"
+    "  --size WxH          the video's size (even numbers, default 1440x1080)\n"
+    "  --start-scene N     start with scene N (1-8) and the song where it begins;\n"
+    "                      scene 2 finds scene 1's last picture decoded, scene 8\n"
+    "                      starts its trail from black\n"
+    "  --stats             at exit, a table of frame costs per scene\n"
     "  --timeline          at exit, print one line per scene that ran\n"
     "  --help              print this and exit\n"
     "  --version           print the version and exit\n";
@@ -38,10 +51,37 @@ bool parse_number(const char* text, long low, long high, long* value) {
     return true;
 }
 
+bool parse_sound(const std::string& text, HostOptions* options) {
+    const std::size_t colon = text.find(':');
+    const std::string choice = text.substr(0, colon);
+    if (choice == "device") options->sound = SoundChoice::device;
+    else if (choice == "none") options->sound = SoundChoice::none;
+    else if (choice == "offline") options->sound = SoundChoice::offline;
+    else return false;
+    if (colon == std::string::npos) return true;
+    long rate = 0;
+    if (!parse_number(text.c_str() + colon + 1, 0, 1'000'000, &rate)) return false;
+    if (rate != 22050 && rate != 44100 && rate != 48000) return false;
+    options->mixing_rate = static_cast<int>(rate);
+    return true;
+}
+
+bool parse_size(const std::string& text, HostOptions* options) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    long w = 0, h = 0;
+    if (!parse_number(text.substr(0, x).c_str(), 16, 7680, &w) ||
+        !parse_number(text.substr(x + 1).c_str(), 16, 4320, &h) || w % 2 || h % 2)
+        return false;
+    options->record_width = static_cast<int>(w);
+    options->record_height = static_cast<int>(h);
+    return true;
+}
+
 }  // namespace
 
 OptionsResult parse_options(int argc, char** argv, HostOptions* options, std::string* error) {
-    bool every_given = false, shots_given = false;
+    bool every_given = false, shots_given = false, sound_given = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -70,6 +110,27 @@ OptionsResult parse_options(int argc, char** argv, HostOptions* options, std::st
             else if (f == "linear") options->filter = ScaleFilter::linear;
             else return needs("sharp, nearest or linear");
             ++i;
+        } else if (arg == "--stats") {
+            options->stats = true;
+        } else if (arg == "--sound") {
+            if (!value || !parse_sound(value, options)) return needs("device, none or offline, with an optional :22050, :44100 or :48000");
+            sound_given = true;
+            ++i;
+        } else if (arg == "--format") {
+            if (!parse_number(value, 1, 5, &n)) return needs("a number from 1 to 5");
+            options->format_key = '0' + static_cast<int>(n);
+            ++i;
+        } else if (arg == "--record") {
+            if (!value || !*value) return needs("a file name");
+            options->record_file = value;
+            ++i;
+        } else if (arg == "--size") {
+            if (!value || !parse_size(value, options)) return needs("WxH, even numbers from 16x16 to 7680x4320");
+            ++i;
+        } else if (arg == "--start-scene") {
+            if (!parse_number(value, 1, 8, &n)) return needs("a scene number from 1 to 8");
+            options->start_scene = static_cast<int>(n);
+            ++i;
         } else if (arg == "--frames") {
             if (!value || !*value) return needs("a directory");
             options->frames_dir = value;
@@ -88,6 +149,20 @@ OptionsResult parse_options(int argc, char** argv, HostOptions* options, std::st
             *error = "unknown option '" + arg + "'";
             return OptionsResult::error;
         }
+    }
+    if (!options->record_file.empty()) {
+        // A recording is a headless run with the set-up and the menu answered.
+        options->headless = true;
+        if (!sound_given) options->sound = SoundChoice::offline;
+        if (options->format_key == 0) options->format_key = '1';
+    }
+    if (options->headless && (options->sound == SoundChoice::device || options->sound == SoundChoice::none)) {
+        *error = "a headless run plays its sound offline: use --sound offline";
+        return OptionsResult::error;
+    }
+    if (!options->headless && options->sound == SoundChoice::offline) {
+        *error = "--sound offline needs --headless";
+        return OptionsResult::error;
     }
     if (!options->frames_dir.empty() && !options->headless) {
         *error = "--frames needs --headless";

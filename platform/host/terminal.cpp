@@ -25,8 +25,8 @@ void restore_and_reraise(int signal_number) {
 void terminal_enter_raw() {
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0) return;
     termios keys = saved;
-    // No line editing and no echo; Ctrl-C still interrupts.
-    keys.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    // No line editing, no echo, and Ctrl+C is a key like any other.
+    keys.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
     keys.c_cc[VMIN] = 1;
     keys.c_cc[VTIME] = 0;
     if (tcsetattr(STDIN_FILENO, TCSANOW, &keys) != 0) return;

@@ -174,4 +174,6 @@ void music_simulated_scanout(std::uint64_t scanout) {
     stream_simulated_scanout(scanout);
 }
 
+void music_seek(std::uint32_t position) { stream_seek(position); }
+
 bool music_current_status(PlayStatus* status) { return stream_playing() && stream_status(status); }

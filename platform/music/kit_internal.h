@@ -52,6 +52,7 @@ void module_free(MusicModule* module);
 bool stream_start(MusicModule* module, const SoundConfig& config, bool loop);
 bool stream_status(PlayStatus* status);
 void stream_stop();
+void stream_seek(std::uint32_t position);
 bool stream_playing();
 bool stream_plays(const MusicModule* module);
 void stream_simulated_scanout(std::uint64_t scanout);
@@ -61,6 +62,8 @@ constexpr std::uint64_t kSimulatedDisplayMillihertz = 75000;
 
 // For the host: the simulated display has scanned out once more.
 void music_simulated_scanout(std::uint64_t scanout);
+// Moves the playing song to the start of an order position.
+void music_seek(std::uint32_t position);
 // What is being heard, when a song plays.
 bool music_current_status(PlayStatus* status);
 // Ticks the timer has called since it was installed.

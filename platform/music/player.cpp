@@ -239,6 +239,14 @@ void stream_stop() {
     playing = nullptr;
 }
 
+void stream_seek(std::uint32_t position) {
+    std::lock_guard<std::mutex> hold(lock);
+    if (!playing) return;
+    xmp_set_position(playing->context, static_cast<int>(position));
+    // What is queued for the device is from before the jump: drop it.
+    if (config.output == SoundOutput::device) host_audio_clear();
+}
+
 // Lock-step: by scan-out n the song has sounded for (n - start) display
 // periods, every sample of which is rendered before the status is read.
 void stream_simulated_scanout(std::uint64_t scanout) {

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kRates[] = {22050, 44100, 48000};
-constexpr std::uint8_t kEnter = '\r', kLineFeed = '\n', kEscape = 0x1B;
+constexpr std::uint8_t kEnter = '\r', kLineFeed = '\n', kEscape = 0x1B, kCtrlC = 0x03;
 
 struct Choice {
     SoundOutput output;
@@ -54,6 +54,20 @@ bool run_setup_dialog(SoundConfig* config) {
         std::printf("  %d  output: %s\n", i + 1, choices[i].name);
     std::printf("  R  mixing rate: 22050, 44100 or 48000 Hz\n");
     std::printf("  Enter accepts, Esc cancels\n");
+    const HostOptions& options = host_options();
+    if (options.sound != SoundChoice::ask) {
+        const SoundOutput chosen = options.sound == SoundChoice::device ? SoundOutput::device
+                                   : options.sound == SoundChoice::none ? SoundOutput::silent
+                                                                        : SoundOutput::offline;
+        for (int i = 0; i < static_cast<int>(choices.size()); ++i)
+            if (choices[i].output == chosen) output = i;
+        for (int i = 0; i < 3; ++i)
+            if (kRates[i] == options.mixing_rate) rate = i;
+        show(choices, output, rate);
+        std::printf("  (answered by --sound)\n");
+        *config = {choices[output].output, kRates[rate]};
+        return true;
+    }
     show(choices, output, rate);
     for (;;) {
         std::uint8_t key;
@@ -66,6 +80,7 @@ bool run_setup_dialog(SoundConfig* config) {
             if (escape_sequence_follows()) continue;
             return false;
         }
+        if (key == kCtrlC) return false;
         if (key >= '1' && key < '1' + static_cast<int>(choices.size())) {
             output = key - '1';
         } else if (key == 'r' || key == 'R') {

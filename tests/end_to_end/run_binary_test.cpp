@@ -121,7 +121,9 @@ TEST(EndToEnd, EndOfInputAtTheSetUpIsAMusicError) {
 }
 
 TEST(EndToEnd, WrongOptionsExitWithTwoBeforeAnythingStarts) {
-    for (const char* arguments : {"--bogus", "--scale 0", "--frames /tmp/x", "--headless --every 2"}) {
+    for (const char* arguments : {"--bogus", "--scale 0", "--frames /tmp/x", "--headless --every 2", "--format 9",
+                                  "--start-scene 0", "--start-scene 9", "--headless --sound device",
+                                  "--sound offline", "--sound none:11025", "--record x.mp4 --size 641x480"}) {
         const RunResult r = run("\\r1", arguments);
         EXPECT_EQ(r.status, 2) << arguments;
         EXPECT_NE(r.output.find("usage: retrace [options]"), std::string::npos) << arguments;
@@ -152,3 +154,35 @@ TEST(EndToEnd, FramesAreWrittenWithTheirIndex) {
 }
 
 }  // namespace
+
+TEST(EndToEndAnswers, SoundAndFormatOnTheCommandLineNeedNoTyping) {
+    const RunResult r = run("", "--headless --sound offline:48000 --format 4 --timeline");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("  now: offline render, in step with the display, 48000 Hz\n  (answered by --sound)\n"),
+              std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("5 - BW            \n------------------\nInitializing VBE... OK"), std::string::npos);
+    EXPECT_NE(r.output.find("scene 8 first_tick"), std::string::npos);
+}
+
+TEST(EndToEndAnswers, EveryStartSceneReachesTheEnd) {
+    const unsigned end_positions[] = {0, 10, 14, 20, 22, 24, 28, 29};
+    for (int n = 1; n <= 8; ++n) {
+        const RunResult r = run("", "--headless --sound offline --format 1 --timeline --start-scene " + std::to_string(n));
+        EXPECT_EQ(r.status, 0) << n << r.output;
+        const std::string first = "scene " + std::to_string(n) + " first_tick 0 ";
+        EXPECT_NE(r.output.find(first), std::string::npos) << n << r.output;
+        if (n > 1) {
+            EXPECT_EQ(r.output.find("scene " + std::to_string(n - 1) + " "), std::string::npos) << n;
+        }
+        const std::string end = "end_pos " + std::to_string(end_positions[n - 1]);
+        EXPECT_NE(r.output.find(end), std::string::npos) << n << r.output;
+        EXPECT_NE(r.output.find("scene 8 first_tick"), std::string::npos) << n;
+    }
+}
+
+TEST(EndToEndAnswers, StatsGiveOneRowPerScene) {
+    const RunResult r = run("", "--headless --sound offline --format 2 --stats --start-scene 7");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("scene  frames   ticks   mean us    p95 us   mean copies   p95 copies\n"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(r.output, std::regex(R"(\n    7 +2304 +2304 +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+\n    8 )"))) << r.output;
+}

@@ -1,0 +1,94 @@
+// The scenes as the demo reports them: when each started and ended, and what
+// each of its frames cost. Printed at exit as the timeline and the stats.
+
+#include "platform/host/scene_records.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/host/host.h"
+#include "platform/music/kit_internal.h"
+#include "platform/timeline.h"
+
+namespace {
+
+struct SceneRecord {
+    int scene;
+    std::uint32_t first_tick, last_tick;
+    std::uint64_t first_scanout, frames;
+    std::uint32_t end_position, end_row;
+    bool ended;
+    std::vector<double> frame_costs;  // nanoseconds
+};
+std::vector<SceneRecord> scenes;
+
+// The machine's own yardstick: the best of many copies of one 256000-byte frame.
+double frame_copy_nanoseconds() {
+    static std::vector<unsigned char> from(256000, 1), to(256000);
+    double best = 1e18;
+    for (int i = 0; i < 200; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        std::memcpy(to.data(), from.data(), from.size());
+        const auto end = std::chrono::steady_clock::now();
+        asm volatile("" : : "r"(to.data()) : "memory");
+        best = std::min(best, std::chrono::duration<double, std::nano>(end - start).count());
+    }
+    return best;
+}
+
+}  // namespace
+
+int timeline_first_scene() { return host_options().start_scene; }
+
+void timeline_scene_started(int scene, std::uint32_t tick, std::uint32_t song_position) {
+    if (scenes.empty() && scene > 1) music_seek(song_position);
+    scenes.push_back({scene, tick, tick, host_scanout_count(), 0, 0, 0, false, {}});
+}
+
+void timeline_scene_ended(int scene, std::uint32_t tick, std::uint32_t position, std::uint32_t row) {
+    if (scenes.empty() || scenes.back().scene != scene) return;
+    SceneRecord& record = scenes.back();
+    record.last_tick = tick;
+    record.frames = host_scanout_count() - record.first_scanout;
+    record.end_position = position;
+    record.end_row = row;
+    record.ended = true;
+}
+
+int host_current_scene() { return !scenes.empty() && !scenes.back().ended ? scenes.back().scene : 0; }
+
+void scene_records_frame_done(std::chrono::steady_clock::duration cost) {
+    if (scenes.empty() || scenes.back().ended) return;
+    SceneRecord& record = scenes.back();
+    // The first wait of a scene ends its set-up, not a frame.
+    if (host_scanout_count() == record.first_scanout) return;
+    record.frame_costs.push_back(std::chrono::duration<double, std::nano>(cost).count());
+}
+
+void scene_records_print_timeline() {
+    for (const SceneRecord& r : scenes)
+        std::printf("scene %d first_tick %u last_tick %u frames %llu end_pos %u end_row %u\n", r.scene,
+                    r.first_tick, r.last_tick, static_cast<unsigned long long>(r.frames), r.end_position,
+                    r.end_row);
+}
+
+void scene_records_print_stats() {
+    const double copy = frame_copy_nanoseconds();
+    std::printf("frame cost per scene (drawing and presenting; one frame copy = %.1f us)\n", copy / 1000);
+    std::printf("scene  frames   ticks   mean us    p95 us   mean copies   p95 copies\n");
+    for (SceneRecord r : scenes) {
+        double mean = 0, p95 = 0;
+        if (!r.frame_costs.empty()) {
+            for (double c : r.frame_costs) mean += c;
+            mean /= static_cast<double>(r.frame_costs.size());
+            std::sort(r.frame_costs.begin(), r.frame_costs.end());
+            p95 = r.frame_costs[r.frame_costs.size() * 95 / 100];
+        }
+        std::printf("%5d %7llu %7u %9.1f %9.1f %13.2f %12.2f\n", r.scene, static_cast<unsigned long long>(r.frames),
+                    r.last_tick - r.first_tick, mean / 1000, p95 / 1000, mean / copy, p95 / copy);
+    }
+}
+
+void scene_records_clear() { scenes.clear(); }
