@@ -5,7 +5,7 @@ set -eu
 cd "$(dirname "$0")/.."
 
 packages="build-essential cmake pkg-config libsdl2-dev libxmp-dev libpng-dev
-libgtest-dev libgmock-dev libbenchmark-dev libopenmpt-dev"
+libgtest-dev libgmock-dev libbenchmark-dev libopenmpt-dev ffmpeg"
 
 missing=""
 for p in $packages; do

@@ -8,6 +8,7 @@
 
 #include "platform/host/display.h"
 #include "platform/host/png_file.h"
+#include "platform/host/recorder.h"
 #include "platform/music/kit_internal.h"
 
 namespace {
@@ -20,6 +21,7 @@ public:
 
     void scanout(std::uint64_t number) override {
         music_simulated_scanout(number);
+        recorder_frame(number);
         if (options_.frames_dir.empty() || !capture_this(number)) return;
         adapter_monitor_picture(&picture_);
         if (picture_.pixels.empty()) return;  // text mode shows in the terminal

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/host/display.h"
+#include "platform/host/recorder.h"
 #include "platform/host/scene_records.h"
 #include "platform/music/kit_internal.h"
 
@@ -62,13 +63,15 @@ void host_pump_events() { display->pump_events(); }
 
 bool host_has_window() { return display->has_window(); }
 
-void host_shutdown() {
+bool host_shutdown() {
+    const bool recorded = recorder_finish();
     display->close();
     host_audio_close();
     if (options.timeline) scene_records_print_timeline();
     if (options.stats) scene_records_print_stats();
     scene_records_clear();
     std::fflush(stdout);
+    return recorded;
 }
 
 void host_reset_for_tests() {

@@ -43,7 +43,9 @@ std::uint32_t host_display_refresh_millihertz();
 void host_pump_events();         // window keys and closing join the keyboard buffer
 bool host_has_window();
 int host_current_scene();        // the scene running now, 0 between scenes
-void host_shutdown();            // closes the window and the audio device; prints the timeline
+// Finishes a recording, closes the window and the audio device, prints the
+// timeline and the stats; false when a recording failed.
+bool host_shutdown();
 
 // The audio device (16-bit stereo).
 bool host_audio_open(int mixing_rate, std::string* why);

@@ -12,6 +12,7 @@
 #include "platform/entry.h"
 #include "platform/host/host.h"
 #include "platform/host/options.h"
+#include "platform/host/recorder.h"
 #include "platform/music/kit_internal.h"
 
 namespace {
@@ -20,8 +21,9 @@ namespace {
 // printed, the terminal as it was.
 void leave_platform() {
     music_close();
-    host_shutdown();
+    const bool finished = host_shutdown();
     terminal_restore();
+    if (!finished) std::_Exit(1);
 }
 
 bool make_directory(const std::string& path, std::string* why) {
@@ -57,7 +59,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "retrace: cannot write frames: %s\n", error.c_str());
         return 2;
     }
+    if (!options.record_file.empty() && !recorder_find_encoder(&error)) {
+        std::fprintf(stderr, "retrace: %s\n", error.c_str());
+        return 2;
+    }
     host_configure(options);
+    if (!options.record_file.empty() && !recorder_start(options, &error)) {
+        std::fprintf(stderr, "retrace: cannot record: %s\n", error.c_str());
+        return 2;
+    }
     if (options.format_key) keyboard_answer_prompt(static_cast<std::uint8_t>(options.format_key));
     if (!host_open_display(&error)) {
         std::fprintf(stderr, "retrace: cannot open a window (%s)\n"

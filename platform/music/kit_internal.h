@@ -66,5 +66,9 @@ void music_simulated_scanout(std::uint64_t scanout);
 void music_seek(std::uint32_t position);
 // What is being heard, when a song plays.
 bool music_current_status(PlayStatus* status);
+// The song's length from its start to its end, as the player reckons it.
+std::uint64_t music_song_length_ms();
+// Where in the song the sound being heard is.
+std::uint64_t music_song_time_ms();
 // Ticks the timer has called since it was installed.
 std::uint64_t timer_ticks();

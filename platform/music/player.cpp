@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/host/recorder.h"
 #include "platform/music/kit_internal.h"
 
 struct MusicModule {
@@ -35,6 +36,7 @@ constexpr std::size_t kTagsKept = 256;
 struct Tag {
     std::uint64_t first_frame;  // the tick's first sample frame
     PlayStatus status;
+    std::uint64_t song_time_ms;
 };
 
 std::mutex lock;  // guards everything below against the mixer thread
@@ -45,6 +47,7 @@ bool ended = false;
 std::uint64_t handed = 0;  // sample frames rendered and handed to the output
 std::deque<Tag> tags;
 std::uint64_t offline_heard = 0;
+std::uint64_t song_length_ms = 0;
 std::uint64_t start_scanout = 0;
 std::chrono::steady_clock::time_point start_time;
 
@@ -66,11 +69,14 @@ void render_tick() {
         return;
     }
     const auto frames = static_cast<std::uint64_t>(info.buffer_size / 4);  // 16-bit stereo
+    song_length_ms = static_cast<std::uint64_t>(info.total_time);
     tags.push_back({handed, {static_cast<std::uint32_t>(info.pos), static_cast<std::uint32_t>(info.pattern),
                              static_cast<std::uint32_t>(info.row), 0,
-                             static_cast<std::uint32_t>(info.loop_count)}});
-    if (config.output == SoundOutput::device)
-        host_audio_queue(static_cast<const std::int16_t*>(info.buffer), static_cast<int>(frames));
+                             static_cast<std::uint32_t>(info.loop_count)},
+                    static_cast<std::uint64_t>(info.time)});
+    const auto* samples = static_cast<const std::int16_t*>(info.buffer);
+    if (config.output == SoundOutput::device) host_audio_queue(samples, static_cast<int>(frames));
+    if (config.output == SoundOutput::offline) recorder_audio(samples, static_cast<int>(frames), config.mixing_rate);
     handed += frames;
 }
 
@@ -199,6 +205,11 @@ bool stream_start(MusicModule* module, const SoundConfig& sound, bool loop) {
     return true;
 }
 
+std::uint64_t music_song_length_ms() {
+    std::lock_guard<std::mutex> hold(lock);
+    return song_length_ms;
+}
+
 bool stream_playing() {
     std::lock_guard<std::mutex> hold(lock);
     return playing != nullptr;
@@ -209,19 +220,28 @@ bool stream_plays(const MusicModule* module) {
     return module && playing == module;
 }
 
+// The last sample frame heard belongs to the newest tick that began at or
+// before it; before the first sample the song stands at its start. Called
+// with lock held.
+static const Tag* tag_heard() {
+    const std::uint64_t heard = frames_heard();
+    for (auto tag = tags.rbegin(); tag != tags.rend(); ++tag)
+        if (heard > tag->first_frame) return &*tag;
+    return nullptr;
+}
+
 bool stream_status(PlayStatus* status) {
     std::lock_guard<std::mutex> hold(lock);
     if (!playing) return false;
-    // The last sample frame heard belongs to the newest tick that began at or
-    // before it; before the first sample the song stands at its start.
-    const std::uint64_t heard = frames_heard();
-    *status = PlayStatus{};
-    for (auto tag = tags.rbegin(); tag != tags.rend(); ++tag)
-        if (heard > tag->first_frame) {
-            *status = tag->status;
-            break;
-        }
+    const Tag* tag = tag_heard();
+    *status = tag ? tag->status : PlayStatus{};
     return true;
+}
+
+std::uint64_t music_song_time_ms() {
+    std::lock_guard<std::mutex> hold(lock);
+    const Tag* tag = playing ? tag_heard() : nullptr;
+    return tag ? tag->song_time_ms : 0;
 }
 
 void stream_stop() {

@@ -186,3 +186,54 @@ TEST(EndToEndAnswers, StatsGiveOneRowPerScene) {
     EXPECT_NE(r.output.find("scene  frames   ticks   mean us    p95 us   mean copies   p95 copies\n"), std::string::npos);
     EXPECT_TRUE(std::regex_search(r.output, std::regex(R"(\n    7 +[0-9]+ +[0-9]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+\n    8 )"))) << r.output;
 }
+
+TEST(EndToEndRecord, AShortRecordingIsAVideoWithSoundOfTheRunsLength) {
+    const std::string dir = temp_dir();
+    const std::string file = dir + "/scene 8's end.mp4";  // a name the shell would split
+    const RunResult r = run("", "--record \"" + file + "\" --start-scene 8 --size 320x240 --timeline");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::smatch frames = [&] {
+        std::smatch m;
+        std::regex_search(r.output, m, std::regex(R"(scene 8 first_tick 0 last_tick \d+ frames (\d+) )"));
+        return m;
+    }();
+    ASSERT_EQ(frames.size(), 2u) << r.output;
+    // One black frame for the moment before the first scan-out, then one per scan-out.
+    const int expected_frames = std::stoi(frames[1]) + 1;
+    EXPECT_NE(r.output.find("recorded " + file + ": " + std::to_string(expected_frames) + " frames"), std::string::npos)
+        << r.output;
+
+    const std::string command = "ffprobe -v error -show_entries stream=codec_type,width,height,r_frame_rate,nb_frames"
+                                ",duration -of default=noprint_wrappers=1 \"" + file + "\"";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string info;
+    std::array<char, 1024> buffer;
+    std::size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) info.append(buffer.data(), n);
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_NE(info.find("codec_type=video\nwidth=320\nheight=240\nr_frame_rate=75/1"), std::string::npos) << info;
+    EXPECT_NE(info.find("nb_frames=" + std::to_string(expected_frames)), std::string::npos) << info;
+    EXPECT_NE(info.find("codec_type=audio"), std::string::npos) << info;
+    const std::smatch durations = [&] {
+        std::smatch m;
+        std::regex_search(info, m, std::regex(R"(duration=([0-9.]+)[^]*duration=([0-9.]+))"));
+        return m;
+    }();
+    ASSERT_EQ(durations.size(), 3u) << info;
+    const double seconds = expected_frames / 75.0;
+    EXPECT_NEAR(std::stod(durations[1]), seconds, 0.05);
+    EXPECT_NEAR(std::stod(durations[2]), seconds, 0.05);
+    EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
+TEST(EndToEndRecord, WithoutTheEncoderNothingStarts) {
+    const std::string command = std::string("cd '") + RETRACE_BINARY_DIR + "' && PATH=/nonexistent ./retrace --record x.mp4 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    std::array<char, 1024> buffer;
+    std::size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(out, "retrace: --record needs the ffmpeg program, which is not on the PATH (Debian package ffmpeg)\n");
+}
