@@ -165,7 +165,7 @@ TEST(EndToEndAnswers, SoundAndFormatOnTheCommandLineNeedNoTyping) {
 }
 
 TEST(EndToEndAnswers, EveryStartSceneReachesTheEnd) {
-    const unsigned end_positions[] = {0, 10, 14, 20, 22, 24, 28, 29};
+    const unsigned end_positions[] = {4, 10, 14, 20, 22, 24, 28, 29};  // scene 1's chain ends in 4
     for (int n = 1; n <= 8; ++n) {
         const RunResult r = run("", "--headless --sound offline --format 1 --timeline --start-scene " + std::to_string(n));
         EXPECT_EQ(r.status, 0) << n << r.output;
