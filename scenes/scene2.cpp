@@ -41,9 +41,11 @@ constexpr int kUpperBandRow = 100;
 constexpr int kLowerBandRow = 182;
 
 constexpr int kFlareDrawn = kFlareSide / 2;  // every second texel row and column
-// The projected point minus half the drawn flare: its top-left corner.
-constexpr float kFlareLeft = 160.0f - kFlareDrawn / 2;
-constexpr float kFlareTop = 100.0f - kFlareDrawn / 2;
+// The flare's top-left corner lies half the texel grid (8 pixels) left of and
+// above the projected point, so the drawn 8x8 flare's centre is 4 pixels right
+// of and below it: a point at the origin has its centre texel at (156, 96).
+constexpr float kFlareLeft = 160.0f - kFlareSide / 2;
+constexpr float kFlareTop = 100.0f - kFlareSide / 2;
 
 constexpr int kSphereSide = 32;  // meridians, and points along each
 
