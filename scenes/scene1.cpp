@@ -28,7 +28,7 @@ constexpr float kSpriteTop = 100.0f - kSpriteSide / 2;
 
 // ---- set-up -------------------------------------------------------------------
 
-void scene1_setup() {
+void decode_scene1_images() {
     load_bmp24(g_asset_sprite_glow_bmp, g_sprite, kSpriteSide, kSpriteSide, sizeof g_asset_sprite_glow_bmp);
     load_bmp24(g_asset_scene1_flicker_bmp, g_texture, kFrameWidth, kFrameHeight,
                sizeof g_asset_scene1_flicker_bmp);
@@ -38,13 +38,14 @@ void scene1_setup() {
     decode_pcx(kFrameWidth, kFrameHeight, g_asset_scene1_title_pcx, g_pcx_pixels,
                sizeof g_asset_scene1_title_pcx);
     expand_palette(g_pcx_pixels, g_picture_b.pixels, kFramePixels);
+}
 
+void scene1_setup() {
+    decode_scene1_images();
     load_mesh(g_asset_mesh_sphere_3ds, g_verts_a, g_faces_a, 1.0f);
     g_view_dist = kViewDist;
-
-    // The turn starts at 0 on every axis: the title-less opening needs no
-    // particular orientation, and any start gives the same motion.
-    g_scene1 = Scene1State{kFadeInStart, 300, 0.0f, 0.0f, 0.0f, 0, 0, 0, 0};
+    // No turn at the start: any start angles give the same motion, shifted in phase.
+    g_scene1 = Scene1State{kFadeInStart, trunc_to_int(kFadeInStart), 0.0f, 0.0f, 0.0f, 0, 0, 0, 0};
     restart_tick_clock();
 }
 

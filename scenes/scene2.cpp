@@ -94,7 +94,7 @@ void scene2_setup() {
     build_flare();
     build_unit_sphere();
     g_view_dist = kViewDist;
-    // Both spheres start unturned: the meridians' seam then lies at the back.
+    // Both spheres start unturned, their poles straight up and down.
     g_scene2 = Scene2State{0, 0, 0, 0.0f, kBandStart1, kBandStart2, 0.0f, 0.0f, 0.0f};
     restart_tick_clock();
 }

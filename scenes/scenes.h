@@ -63,8 +63,12 @@ struct Scene1State {
 };
 extern Scene1State g_scene1;  // written by scene1_setup and scene1_per_tick
 
-// Decodes the four pictures and mesh 1, sets g_view_dist and the start values,
-// and restarts the tick clock.
+// The glow sprite into g_sprite, the flicker picture into g_texture and the
+// two pictures of the chain into g_picture_a and g_picture_b. A run that starts
+// at scene 2 needs it too: scene 2 adds g_picture_b without decoding it.
+void decode_scene1_images();
+// decode_scene1_images, mesh 1 into g_verts_a, g_view_dist, the start values;
+// restarts the tick clock.
 void scene1_setup();
 bool scene1_ended();  // the closing cross-fade has run to 255
 // One frame into g_frame: the sprites, the picture layer of the current phase,
