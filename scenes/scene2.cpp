@@ -189,14 +189,25 @@ static void draw_backdrop() {
     add_strip_band(g_scene2.band_phase_2, kLowerBandRow);
 }
 
+// transform_object takes at most kMeshCapacity points a call, the size of the
+// mesh buffers; the sphere's 1024 go through in two halves. Every point is
+// turned on its own, so the halves give the same result as one call.
+constexpr int kHalfSphere = kSpherePoints / 2;
+static_assert(kHalfSphere <= kMeshCapacity);
+
+static void turn_sphere() {
+    transform_object(g_sphere_points, g_sphere_turned, kHalfSphere, 0, 0, 0);
+    transform_object(g_sphere_points + kHalfSphere, g_sphere_turned + kHalfSphere, kHalfSphere, 0, 0, 0);
+}
+
 static void draw_spheres() {
     const Scene2State& s = g_scene2;
     shape_sphere_large(s.wobble);
     set_object_rotation(s.angle_x, s.angle_y, s.angle_z);
-    transform_object(g_sphere_points, g_sphere_turned, kSpherePoints, 0, 0, 0);
+    turn_sphere();
     draw_flares_bgr();
     shape_sphere_small(s.wobble);
-    transform_object(g_sphere_points, g_sphere_turned, kSpherePoints, 0, 0, 0);
+    turn_sphere();
     draw_flares_grb();
 }
 
