@@ -42,8 +42,8 @@ constexpr int kLowerBandRow = 182;
 
 constexpr int kFlareDrawn = kFlareSide / 2;  // every second texel row and column
 // The flare's top-left corner lies half the texel grid (8 pixels) left of and
-// above the projected point, so the drawn 8x8 flare's centre is 4 pixels right
-// of and below it: a point at the origin has its centre texel at (156, 96).
+// above the projected point, so the drawn 8x8 flare's centre sits 4 pixels left
+// of and above it: a point at the origin has its centre texel at (156, 96).
 constexpr float kFlareLeft = 160.0f - kFlareSide / 2;
 constexpr float kFlareTop = 100.0f - kFlareSide / 2;
 
