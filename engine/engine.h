@@ -171,3 +171,92 @@ void project_triangle();
 // Reorders the slots (whole) so that y does not decrease from slot 0 to 2, by
 // a fixed sequence of tests in which a <= b means !(a > b).
 void sort_triangle_y();
+
+// ---- the rasterizers --------------------------------------------------------------
+//
+// Each takes its triangle from g_tri in camera space, slots in winding order,
+// with g_view_dist set; clips it against the near plane z + D = 1, projects,
+// culls triangles whose corners run counter-clockwise on the screen, and fills
+// with a depth test in which equal depth draws over. Afterwards g_tri is of no
+// use. Values out of range on the way to an integer are discarded by the
+// clipping; no write leaves its buffer and no texel read leaves its texture.
+
+constexpr int kCellColumns = 80;  // cell (c, r) stands for frame pixels 4c..4c+3 of rows 4r..4r+3
+constexpr int kCellRows = 50;
+constexpr int kCellCount = kCellColumns * kCellRows;
+constexpr int kEnvMapSide = 64;
+
+// Rasterizer A into g_frame and g_zbuffer, perspective-correct with wrapping
+// texels: texels is width x height 32-bit pixels (blue, green, red, fourth
+// byte), row by row; width and height are powers of two. The fourth byte of a
+// frame pixel is never written.
+void draw_textured_triangle(const std::uint32_t* texels, int width, int height);
+// Its fill, for a g_tri whose corners all have z + D >= 1; leaves g_tri
+// projected and sorted.
+void fill_textured_triangle(const std::uint32_t* texels, int width, int height);
+
+// 0.0 at start: the shade (0..1) of the last flat triangle that asked for a new
+// one; written by fill_flat_triangle, read by the second half of a quad.
+extern float g_face_shade;
+
+// Rasterizer B into g_frame and g_zbuffer: one colour (each argument's low
+// byte) darkened by the shade. With new_shade the triangle's own shade is used
+// and kept in g_face_shade; without, the kept one. u and v are not read.
+// Row 0 and column 319 are never drawn.
+void draw_flat_triangle(int blue, int green, int red, int new_shade);
+// Its fill, for a g_tri whose corners all have z + D >= 1.
+void fill_flat_triangle(int blue, int green, int red, int new_shade);
+
+// The cell grid, 80 x 50 cells row by row (index row * 80 + column). A scene
+// clears both before drawing a frame's meshes; rasterizer C writes a cell's
+// depth and value together. Column 79 is never written.
+extern float g_cell_depth[kCellCount];        // 1/(z + D) of the nearest surface, 0.0 = empty
+extern std::uint8_t g_cell_shade[kCellCount];  // its texel value, 0..15 from g_env_map
+// 64 x 64 grey levels 0..15, row = v, column = u: the embedded environment map.
+extern const std::uint8_t (&g_env_map)[kEnvMapSide * kEnvMapSide];
+
+// Rasterizer C into g_cell_depth and g_cell_shade, perspective-correct with
+// clamped texels: texels is width x height bytes, row by row, any size >= 1.
+void draw_cell_triangle(const std::uint8_t* texels, int width, int height);
+// Its fill, for a g_tri whose corners all have z + D >= 1; leaves g_tri
+// projected onto the grid and sorted.
+void fill_cell_triangle(const std::uint8_t* texels, int width, int height);
+// x <- x*D/(D + z) + 39, y <- y*D/(D + z) + 25 for slots 0, 1, 2; z, u, v stay.
+void project_cell_triangle();
+// Each face's corners from g_verts_out into g_tri (a, b, c; reversed: c, b, a)
+// with u, v = (normal_xy[2k] + 1)*31, (normal_xy[2k+1] + 1)*31 of vertex k,
+// then draw_cell_triangle(g_env_map, 64, 64). Vertex indices must be below
+// kMeshCapacity.
+void draw_mesh_cells(const MeshFace* faces, int face_count, const float* normal_xy,
+                     bool reversed);
+
+// ---- set-up shared by the rasterizers (not for scene code) -----------------------
+
+// The near-plane clip of g_tri as it stands: writes 0, 1 or 2 triangles, each
+// in the incoming winding, and returns how many. A corner with z < 1 - D is
+// behind; the cut points lie exactly on the plane.
+int clip_near_plane(TriVertex out[2][3]);
+
+// The first row a fill draws: top_row when y0 < 0, else trunc(y0) + 1; +inf,
+// so that no row is drawn, when y0 has no integer value.
+float first_fill_row(float y0, float top_row);
+
+// What rasterizers A and C derive from a projected g_tri: per corner
+// w = 1/(z + D) and uw = u*w, vw = v*w (all linear on the screen), and their
+// change per column, constant over the triangle.
+struct PerspectiveSetup {
+    float w[3], uw[3], vw[3];
+    float d_uw, d_vw, d_w;
+};
+// The ends of one row: the left end's column and values, the right end's column.
+struct PerspectiveRow {
+    float xl, uwl, vwl, wl, xr;
+};
+// Back-face test, sort_triangle_y and the gradients, on the projected g_tri.
+// False when nothing is to be drawn (counter-clockwise, or no height).
+bool set_up_perspective(PerspectiveSetup* setup);
+// The ends of row r, the left end clipped to column 0 with its values
+// advanced, the right end to right_edge. False when the row lies wholly left
+// of column 0 or right of right_edge.
+bool perspective_row(const PerspectiveSetup& setup, float r, float right_edge,
+                     PerspectiveRow* row);

@@ -1,5 +1,6 @@
 // The set-up steps the rasterizers share on g_tri: the perspective projection
-// onto the 320x200 frame and the top-to-bottom ordering of the corners.
+// onto the 320x200 frame or the 80x50 cell grid, and the top-to-bottom
+// ordering of the corners.
 
 #include <utility>
 
@@ -7,13 +8,23 @@
 
 TriVertex g_tri[3];
 
-void project_triangle() {
+// x*D first, then the division: the order fixes the rounding.
+static void project_about(float column, float row) {
     const float d = g_view_dist;
     for (TriVertex& corner : g_tri) {
-        // x*D first, then the division: the order fixes the rounding.
-        corner.x = corner.x * d / (d + corner.z) + 160.0f;
-        corner.y = corner.y * d / (d + corner.z) + 100.0f;
+        corner.x = corner.x * d / (d + corner.z) + column;
+        corner.y = corner.y * d / (d + corner.z) + row;
     }
+}
+
+void project_triangle() {
+    project_about(160.0f, 100.0f);
+}
+
+// The cell grid's centre is column 39, not 40, so the grid's picture sits
+// one cell left of the frame's.
+void project_cell_triangle() {
+    project_about(39.0f, 25.0f);
 }
 
 // a <= b as the sort tests it: true also when either is not a number.

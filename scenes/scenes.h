@@ -1,6 +1,13 @@
 // The eight scenes, in the order the sequencer runs them. Each runs its own
-// loop until its end condition holds or a key sets g_quit.
+// loop until its end condition holds or a key sets g_quit. Beside the entries:
+// the sprite family that scenes 1 and 3 share, and the loop pieces of each
+// scene (set-up, end test, drawing, per-tick update) with the state they move,
+// so that a scene's phases can be driven from a scripted song position.
 #pragma once
+
+#include <cstdint>
+
+#include "engine/engine.h"
 
 void run_scene1();  // until its closing cross-fade is done
 void run_scene2();  // until song position 10
@@ -10,3 +17,120 @@ void run_scene5();  // until position 22
 void run_scene6();  // until position 24
 void run_scene7();  // until position 28
 void run_scene8();  // until position 29, row 50
+
+// a + b, at most 255: every additive layer of the scenes adds this way.
+inline std::uint8_t add_saturated(std::uint8_t a, std::uint8_t b) {
+    const int sum = a + b;
+    return static_cast<std::uint8_t>(sum > 255 ? 255 : sum);
+}
+
+// value + step in double, stored back as float: how every float animation
+// variable moves by its per-tick step.
+inline void advance(float& value, double step) { value = static_cast<float>(value + step); }
+
+// The scenes' counters run 0..255 and stay at the top.
+constexpr int kCounterTop = 255;
+inline void step_counter(int& counter) {
+    if (counter < kCounterTop) ++counter;
+}
+
+// ---- the glow sprites --------------------------------------------------------
+
+// Each adds the 64x64 g_sprite into g_frame with its top-left corner at screen
+// column x, row y, wherever g_zbuffer holds at most depth (1/(z + D), larger
+// is nearer; the depth buffer is only read). Sums saturate per channel, the
+// fourth byte of the frame stays, and rows and columns off the screen are
+// clipped. The three differ in which sprite channel goes to which frame
+// channel; the name lists the sprite channels that frame blue, green and red
+// get.
+void add_sprite_bgr(int x, int y, float depth);  // as stored
+void add_sprite_rgb(int x, int y, float depth);  // red and blue swapped
+void add_sprite_grb(int x, int y, float depth);  // blue <- green, green <- red, red <- blue
+
+// ---- scene 1: a sphere of glowing sprites, then a chain of picture cross-fades
+
+// The animation variables of scene 1; all counters run 0..255 and clamp.
+struct Scene1State {
+    float fade_in;       // 300.0 down by 0.5 a tick: the start fade
+    int fade_in_level;   // trunc(fade_in), at least 0: whole-frame darkening
+    float angle_x;       // radians: the sphere's turn about x
+    float angle_y;       // radians: about y
+    float angle_z;       // radians: about z
+    int sprite_fade;     // counts from position 2: darkens the sprites, 255 = not drawn
+    int picture_mix;     // counts from position 3: flicker picture -> g_picture_a
+    int second_mix;      // counts once picture_mix is 255: g_picture_b fades in
+    int closing;         // counts once second_mix is 255: g_picture_a fades out; 255 ends
+};
+extern Scene1State g_scene1;  // written by scene1_setup and scene1_per_tick
+
+// The glow sprite into g_sprite, the flicker picture into g_texture and the
+// two pictures of the chain into g_picture_a and g_picture_b. A run that starts
+// at scene 2 needs it too: scene 2 adds g_picture_b without decoding it.
+void decode_scene1_images();
+// decode_scene1_images, mesh 1 into g_verts_a, g_view_dist, the start values;
+// restarts the tick clock.
+void scene1_setup();
+bool scene1_ended();  // the closing cross-fade has run to 255
+// One frame into g_frame: the sprites, the picture layer of the current phase,
+// the start fade, the flicker of position 2, and the blend with the last frame.
+void scene1_draw();
+void scene1_per_tick();
+// One sprite per vertex of g_verts_out (g_mesh_vertex_count of them), centred
+// on its projection; vertex i takes the sprite operation of i mod 3: rgb, bgr,
+// grb.
+void draw_point_sprites();
+
+// ---- scene 2: two spheres of glow flares over scrolling bands -------------------
+
+constexpr int kFlareSide = 16;     // texels of g_flare per row and column
+constexpr int kSpherePoints = 1024;  // 32 meridians of 32 points
+
+// 16x16 texels of 4 bytes (rows of 64 bytes): bytes 0, 1, 2 = 255 p^3, p^4,
+// p^2 for p = sin(j pi/16) sin(i pi/16), byte 3 = 0; written by build_flare.
+extern std::uint8_t g_flare[kFlareSide * kFlareSide * 4];
+extern Vec3 g_sphere_unit[kSpherePoints];    // unit sphere, meridian m point l at m*32 + l: build_unit_sphere
+extern Vec3 g_sphere_points[kSpherePoints];  // the unit points at one sphere's rippling radius: shape_sphere_*
+extern Vec3 g_sphere_turned[kSpherePoints];  // g_sphere_points after the object rotation: the flares' input
+
+struct Scene2State {
+    int intro_level;           // counts from the start: fades the backdrop in
+    int flare_level;           // counts once intro_level is 255: fades the flares in
+    int fade_out;              // counts while the song is past position 7
+    float wobble;              // radians: ripple phase of both spheres
+    std::uint8_t band_phase_1; // 0..249: scroll position of the upper band
+    std::uint8_t band_phase_2; // 0..249: of the lower band, two steps a tick
+    float angle_x;             // radians: both spheres' turn about x
+    float angle_y;             // radians: about y
+    float angle_z;             // radians: about z
+};
+extern Scene2State g_scene2;  // written by scene2_setup and scene2_per_tick
+
+// The four layouts of scene 2's frame, in the order they are tried.
+enum class Scene2Layout { closing, intro, flare_fade_in, main };
+
+// Decodes the backdrop and the strip (into g_prev_frame), builds the flare and
+// the unit sphere, sets g_view_dist and the start values, restarts the clock.
+// g_picture_b is scene 1's and is not decoded again.
+void scene2_setup();
+bool scene2_ended();  // the song is at position 10
+Scene2Layout scene2_layout();  // from g_music_pos and the counters
+void scene2_draw();
+void scene2_per_tick();
+
+void build_flare();
+void build_unit_sphere();
+// g_sphere_points from g_sphere_unit, each point at radius R + A (sin p + sin q)
+// where p starts at phase and q at 0 and both step along the points.
+void shape_sphere_large(float phase);  // R 80, A 30
+void shape_sphere_small(float phase);  // R 50, A 20
+// Project every point of g_sphere_turned and add one 8x8 flare there.
+void draw_flares_bgr();
+void draw_flares_grb();
+// Every second texel row and column of g_flare, top-left corner at (x, y),
+// added with saturation and clipped to the screen; bgr adds texel bytes 0, 1,
+// 2 to frame blue, green, red, grb adds bytes 1, 2, 0.
+void add_flare_bgr(int x, int y);
+void add_flare_grb(int x, int y);
+// Adds rows 0..13 of the 256x20 strip in g_prev_frame to screen rows row..row+13,
+// strip column phase+1+c (wrapping after 249) at screen column c.
+void add_strip_band(std::uint8_t phase, int row);

@@ -1,0 +1,136 @@
+// What the rasterizers share between taking g_tri and their own coverage rule:
+// the near-plane clip (all three), the first row of a fill (all three), and the
+// perspective set-up with the ends of each row (textured A and cell-grid C).
+
+#include <cmath>
+
+#include "engine/engine.h"
+
+// The point where the edge from p (in front) to q (behind) meets the plane
+// z = near; z is set to near exactly so that w = 1/(z + D) comes out as 1.
+static TriVertex cut(const TriVertex& p, const TriVertex& q, float near) {
+    const float t = (near - p.z) / (q.z - p.z);
+    return {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, near, p.u + (q.u - p.u) * t,
+            p.v + (q.v - p.v) * t};
+}
+
+static void put(TriVertex* out, const TriVertex& a, const TriVertex& b, const TriVertex& c) {
+    out[0] = a;
+    out[1] = b;
+    out[2] = c;
+}
+
+// A corner whose z is not a number counts as in front: its NaN then reaches
+// the fill, whose conversions turn it into a row or span that is skipped.
+int clip_near_plane(TriVertex out[2][3]) {
+    const float near = 1.0f - g_view_dist;
+    const TriVertex s0 = g_tri[0], s1 = g_tri[1], s2 = g_tri[2];
+    const bool behind0 = s0.z < near, behind1 = s1.z < near, behind2 = s2.z < near;
+    const int behind = behind0 + behind1 + behind2;
+    if (behind == 3) return 0;
+    if (behind == 0) {
+        put(out[0], s0, s1, s2);
+        return 1;
+    }
+    if (behind == 2) {
+        if (!behind0) put(out[0], s0, cut(s0, s1, near), cut(s0, s2, near));
+        if (!behind1) put(out[0], cut(s1, s0, near), s1, cut(s1, s2, near));
+        if (!behind2) put(out[0], cut(s2, s0, near), cut(s2, s1, near), s2);
+        return 1;
+    }
+    // One corner behind: two triangles sharing the diagonal from the first cut
+    // point, both in the incoming winding.
+    if (behind0) {
+        const TriVertex a = cut(s1, s0, near), b = cut(s2, s0, near);
+        put(out[0], a, s1, s2);
+        put(out[1], a, s2, b);
+    } else if (behind1) {
+        const TriVertex a = cut(s0, s1, near), b = cut(s2, s1, near);
+        put(out[0], s0, a, s2);
+        put(out[1], s2, a, b);
+    } else {
+        const TriVertex a = cut(s0, s2, near), b = cut(s1, s2, near);
+        put(out[0], s0, s1, a);
+        put(out[1], s1, b, a);
+    }
+    return 2;
+}
+
+// trunc(y0) is INT_MIN only for a y0 that is not a number or beyond the int
+// range; +1 of it would start the row loop two billion rows above the buffer.
+float first_fill_row(float y0, float top_row) {
+    if (y0 < 0.0f) return top_row;
+    const int whole = trunc_to_int(y0);
+    if (whole == INT_MIN) return INFINITY;
+    return static_cast<float>(whole + 1);
+}
+
+namespace {
+
+// A point on an edge: its column and the three screen-linear values.
+struct EdgePoint {
+    float x, uw, vw, w;
+};
+
+EdgePoint corner(const PerspectiveSetup& s, int k) {
+    return {g_tri[k].x, s.uw[k], s.vw[k], s.w[k]};
+}
+
+EdgePoint between(const EdgePoint& a, const EdgePoint& b, float t) {
+    return {a.x + (b.x - a.x) * t, a.uw + (b.uw - a.uw) * t, a.vw + (b.vw - a.vw) * t,
+            a.w + (b.w - a.w) * t};
+}
+
+}  // namespace
+
+bool set_up_perspective(PerspectiveSetup* s) {
+    const TriVertex* t = g_tri;
+    // Twice the signed area; rows grow downwards, so clockwise is positive.
+    const float area = (t[0].x - t[1].x) * (t[0].y - t[2].y) - (t[0].y - t[1].y) * (t[0].x - t[2].x);
+    if (area < 0.0f) return false;
+    sort_triangle_y();
+    const float d = g_view_dist;
+    for (int k = 0; k < 3; ++k) {
+        s->w[k] = 1.0f / (t[k].z + d);
+        s->uw[k] = t[k].u * s->w[k];
+        s->vw[k] = t[k].v * s->w[k];
+    }
+    if (t[2].y == t[0].y) return false;
+    // The long edge at the middle corner's row; the triangle's width there
+    // gives the gradients. A zero-area triangle divides by zero here and
+    // draws at most a thin line of infinite or undefined values, which the
+    // conversions and clipping keep inside the buffers.
+    const float f = (t[1].y - t[0].y) / (t[2].y - t[0].y);
+    const EdgePoint middle = between(corner(*s, 0), corner(*s, 2), f);
+    const float width = middle.x - t[1].x;
+    s->d_uw = (middle.uw - s->uw[1]) / width;
+    s->d_vw = (middle.vw - s->vw[1]) / width;
+    s->d_w = (middle.w - s->w[1]) / width;
+    return true;
+}
+
+bool perspective_row(const PerspectiveSetup& s, float r, float right_edge, PerspectiveRow* row) {
+    const TriVertex* t = g_tri;
+    // Edges are interpolated anew from the corners in every row, not stepped.
+    const EdgePoint on_long = between(corner(s, 0), corner(s, 2), (r - t[0].y) / (t[2].y - t[0].y));
+    EdgePoint on_short = corner(s, 1);
+    if (r < t[1].y) {
+        on_short = between(corner(s, 0), corner(s, 1), (r - t[0].y) / (t[1].y - t[0].y));
+    } else if (trunc_to_int(t[2].y) != trunc_to_int(t[1].y) &&
+               trunc_to_int(r) != trunc_to_int(t[1].y)) {
+        on_short = between(corner(s, 1), corner(s, 2), (r - t[1].y) / (t[2].y - t[1].y));
+    }
+    // Equal whole columns make the long-edge point the left end.
+    const bool short_left = trunc_to_int(on_short.x) < trunc_to_int(on_long.x);
+    EdgePoint left = short_left ? on_short : on_long;
+    const float xr = short_left ? on_long.x : on_short.x;
+    if ((left.x < 0.0f && xr < 0.0f) || (left.x > right_edge && xr > right_edge)) return false;
+    if (left.x < 0.0f) {
+        left.uw = left.uw + (-left.x) * s.d_uw;
+        left.vw = left.vw + (-left.x) * s.d_vw;
+        left.w = left.w + (-left.x) * s.d_w;
+        left.x = 0.0f;
+    }
+    *row = {left.x, left.uw, left.vw, left.w, xr > right_edge ? right_edge : xr};
+    return true;
+}
