@@ -18,6 +18,11 @@ void run_scene6();  // until position 24
 void run_scene7();  // until position 28
 void run_scene8();  // until position 29, row 50
 
+// A run that starts with a later scene gives it what an earlier scene would
+// have left it, where that is cheap: scene 2 finds scene 1's pictures decoded.
+// Scene 8's trail starts from the black g_prev_frame it then finds.
+void prepare_first_scene(int scene);
+
 // a + b, at most 255: every additive layer of the scenes adds this way.
 inline std::uint8_t add_saturated(std::uint8_t a, std::uint8_t b) {
     const int sum = a + b;

@@ -36,7 +36,9 @@ bool key_waiting() {
 }  // namespace
 
 void run_demo() {
-    for (int i = timeline_first_scene() - 1; i < kSceneCount; ++i) {
+    const int first = timeline_first_scene();
+    if (first > 1) prepare_first_scene(first);
+    for (int i = first - 1; i < kSceneCount; ++i) {
         timeline_scene_started(i + 1, g_ticks.load(), kSceneStartPositions[i]);
         kScenes[i]();
         timeline_scene_ended(i + 1, g_ticks.load(), g_music_pos, g_music_row);
