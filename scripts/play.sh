@@ -1,6 +1,6 @@
 #!/bin/sh
-# Sets up, builds and plays the demo in a window. Without a display it plays
-# the demo headless instead and writes a frame every five seconds.
+# Sets up, builds and plays the demo in a window. Without a display it records
+# the demo into retrace.mp4 instead, and says where it put it.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -8,8 +8,6 @@ cd build
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec ./retrace "$@"
 fi
-echo "No display found: playing the demo headless (no window, no sound),"
-echo "writing a frame every 5 seconds to build/frames/."
-rm -rf frames
-printf '\r1' | ./retrace --headless --timeline --frames frames --every 375 "$@"
-echo "Frames: $(pwd)/frames"
+echo "No display found: recording the demo to a video instead."
+./retrace --record retrace.mp4 "$@"
+echo "The video is $(pwd)/retrace.mp4"

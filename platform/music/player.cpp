@@ -156,11 +156,27 @@ bool read_module_file(const char* file_name, std::vector<std::uint8_t>* bytes) {
     return ok;
 }
 
+// An installed program keeps its module in share/retrace beside its bin/.
+std::string installed_copy(const char* file_name) {
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0 || std::strchr(file_name, '/')) return {};
+    std::string dir(exe, static_cast<std::size_t>(n));
+    dir.erase(dir.find_last_of('/'));
+    return dir + "/../share/retrace/" + file_name;
+}
+
 }  // namespace
 
 MusicModule* module_load(const char* file_name) {
     std::vector<std::uint8_t> bytes;
-    if (!read_module_file(file_name, &bytes)) return nullptr;
+    // The current directory first, as the demo asks; then the installed copy.
+    const std::string fallback = installed_copy(file_name);
+    if (access(file_name, F_OK) != 0 && !fallback.empty() && access(fallback.c_str(), R_OK) == 0) {
+        if (!read_module_file(fallback.c_str(), &bytes)) return nullptr;
+    } else if (!read_module_file(file_name, &bytes)) {
+        return nullptr;
+    }
     const std::size_t signature = sizeof kXmSignature - 1;
     if (bytes.size() < signature || std::memcmp(bytes.data(), kXmSignature, signature) != 0) {
         music_fail(kMusicNotXm, "Module file " + quoted(file_name) + " is not an XM module");
