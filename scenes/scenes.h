@@ -18,6 +18,13 @@ void run_scene6();  // until position 24
 void run_scene7();  // until position 28
 void run_scene8();  // until position 29, row 50
 
+// Rasterizer A over faces[0..face_count) of the mesh in g_verts_out, with
+// g_texture (256x256) at u, v = (normal_xy[2k] + 1) * scale,
+// (normal_xy[2k+1] + 1) * scale for vertex k; reversed draws each face's
+// corners c, b, a. Scenes 3 and 5 use it with scale 120 and 127.
+void draw_mesh_textured(const MeshFace* faces, int face_count, const float* normal_xy, float scale,
+                        bool reversed);
+
 // A run that starts with a later scene gives it what an earlier scene would
 // have left it, where that is cheap: scene 2 finds scene 1's pictures decoded.
 // Scene 8's trail starts from the black g_prev_frame it then finds.
