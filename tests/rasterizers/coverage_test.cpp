@@ -111,6 +111,20 @@ INSTANTIATE_TEST_SUITE_P(Ends, CellSpan,
                                            SpanCase{10.5f, 100.0f, 10, 78},
                                            SpanCase{0.0f, 100.0f, 0, 78}));
 
+// Past the middle corner's row the short-edge point is the middle corner itself
+// while the row's whole part is that of the corner: for a corner at -0.5 that
+// is row 0, not a point on the lower edge.
+TEST_F(Raster, RowOfTheMiddleCornerEndsAtTheCornerItself) {
+    for (const Target* target : {&kTextured, &kCells}) {
+        const Target& t = *target;
+        clear_buffers();
+        put_facing(t, {0, -20}, {30.7f, -0.5f}, {-50, 3});
+        t.draw();
+        // The lower edge would end the row at column 19.
+        EXPECT_EQ(covered_columns(t, 0), range(0, t.columns == 80 ? 29 : 30)) << t.name;
+    }
+}
+
 // A triangle far larger than the screen: every rasterizer's own edges show.
 TEST_F(Raster, ScreenFillingTriangleCoversExactlyTheDrawableArea) {
     struct Expected {
