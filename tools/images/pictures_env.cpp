@@ -84,9 +84,9 @@ std::vector<std::uint8_t> make_env_map() {
             if (n2 < 1.0f) {
                 const float nz = -std::sqrt(1.0f - n2);
                 const float diffuse = clamp01(nx * lx + ny * ly + nz * lz);
-                const float spec = square_n(clamp01((nx * hx + ny * hy + nz * hz) / hl), 5);
+                const float specular = square_n(clamp01((nx * hx + ny * hy + nz * hz) / hl), 5);
                 const float rim = smoothstep(1.0f, 0.7f, n2);
-                level = clamp01((0.06f + 0.8f * diffuse) * rim + 0.7f * spec);
+                level = clamp01((0.06f + 0.8f * diffuse) * rim + 0.7f * specular);
             }
             map[std::size_t(row * 64 + col)] = std::uint8_t(std::min(15, int(level * 16.0f)));
         }

@@ -204,7 +204,7 @@ void track_header(Writer& w, int keys) {
     put_u32(w, static_cast<std::uint32_t>(keys));
 }
 
-Written write_3ds(const MeshSpec& spec, const Geometry& g, const Padding& pad) {
+Written write_3ds(const MeshSpec& wanted, const Geometry& g, const Padding& pad) {
     Writer w;
     Written out;
     const int frames = std::max(pad.position_keys, pad.rotation_keys);
@@ -231,7 +231,7 @@ Written write_3ds(const MeshSpec& spec, const Geometry& g, const Padding& pad) {
     end_chunk(w);
 
     begin_chunk(w, 0x4000);  // named object
-    put_string(w, spec.object_name);
+    put_string(w, wanted.object_name);
     begin_chunk(w, 0x4100);  // triangle mesh
 
     out.vertex_list = begin_chunk(w, 0x4110);
@@ -297,7 +297,7 @@ Written write_3ds(const MeshSpec& spec, const Geometry& g, const Padding& pad) {
     put_u16(w, 0);
     end_chunk(w);
     begin_chunk(w, 0xB010);
-    put_string(w, spec.object_name);
+    put_string(w, wanted.object_name);
     put_u16(w, 0);
     put_u16(w, 0);
     put_u16(w, 0xFFFF);  // no parent
@@ -332,23 +332,23 @@ Written write_3ds(const MeshSpec& spec, const Geometry& g, const Padding& pad) {
     return out;
 }
 
-[[noreturn]] void fail(const MeshSpec& spec, const char* why) {
-    std::fprintf(stderr, "mesh generator: %s: %s\n", spec.file_name, why);
+[[noreturn]] void fail(const MeshSpec& wanted, const char* why) {
+    std::fprintf(stderr, "mesh generator: %s: %s\n", wanted.file_name, why);
     std::abort();
 }
 
-Padding padding_for(const MeshSpec& spec, const Geometry& g) {
+Padding padding_for(const MeshSpec& wanted, const Geometry& g) {
     Padding pad;
-    const std::size_t base = write_3ds(spec, g, pad).bytes.size();
-    if (base > spec.file_size) fail(spec, "the mesh alone exceeds the file size");
-    std::size_t rest = spec.file_size - base;
+    const std::size_t base = write_3ds(wanted, g, pad).bytes.size();
+    if (base > wanted.file_size) fail(wanted, "the mesh alone exceeds the file size");
+    std::size_t rest = wanted.file_size - base;
     if (rest % 2 == 1) {
-        if (rest < 7) fail(spec, "no colour chunk fits the file size");
+        if (rest < 7) fail(wanted, "no colour chunk fits the file size");
         pad.mesh_colour = true;
         rest -= 7;
     }
     while (rest % 18 != 0) {
-        if (rest < 22) fail(spec, "no key count fits the file size");
+        if (rest < 22) fail(wanted, "no key count fits the file size");
         ++pad.rotation_keys;
         rest -= 22;
     }
@@ -367,26 +367,26 @@ std::size_t first_pair(const std::vector<std::uint8_t>& bytes, std::uint8_t firs
 // occurrence of the id's bytes, so nothing before a list may hold them. The
 // only free bytes there are the coordinates: one whose bytes form the face
 // list's id is moved by one unit in the last place until none does.
-std::vector<std::uint8_t> write_checked(const MeshSpec& spec, Geometry& g, const Padding& pad) {
+std::vector<std::uint8_t> write_checked(const MeshSpec& wanted, Geometry& g, const Padding& pad) {
     for (int attempt = 0; attempt < 64; ++attempt) {
-        Written file = write_3ds(spec, g, pad);
-        if (file.bytes.size() != spec.file_size) fail(spec, "size missed");
+        Written file = write_3ds(wanted, g, pad);
+        if (file.bytes.size() != wanted.file_size) fail(wanted, "size missed");
         if (first_pair(file.bytes, 0x10, 0x41) != file.vertex_list)
-            fail(spec, "vertex list id occurs before the vertex list");
+            fail(wanted, "vertex list id occurs before the vertex list");
         const std::size_t at = first_pair(file.bytes, 0x20, 0x41);
         if (at == file.face_list) return std::move(file.bytes);
         if (at + 1 < file.vertex_data || at >= file.vertex_data + 12 * g.points.size())
-            fail(spec, "face list id occurs before the face list outside the coordinates");
+            fail(wanted, "face list id occurs before the face list outside the coordinates");
         const std::size_t coordinate = (at + 1 - file.vertex_data) / 4;
         float& v = (&g.points[coordinate / 3].x)[coordinate % 3];
         v = std::bit_cast<float>(std::bit_cast<std::uint32_t>(v) + 1);
     }
-    fail(spec, "coordinates keep forming the face list id");
+    fail(wanted, "coordinates keep forming the face list id");
 }
 
-MeshFile make(const MeshSpec& spec, Geometry g) {
-    const Padding pad = padding_for(spec, g);
-    return {spec.file_name, write_checked(spec, g, pad)};
+MeshFile make(const MeshSpec& wanted, Geometry g) {
+    const Padding pad = padding_for(wanted, g);
+    return {wanted.file_name, write_checked(wanted, g, pad)};
 }
 
 }  // namespace
