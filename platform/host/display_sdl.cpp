@@ -65,7 +65,8 @@ public:
 
     void close() override {
         close_window();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (video_up_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        video_up_ = false;
     }
 
 private:
@@ -164,6 +165,7 @@ private:
     }
 
     HostOptions options_;
+    bool video_up_ = true;  // the video subsystem this display initialised
     std::uint32_t refresh_ = 0;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
