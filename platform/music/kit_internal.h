@@ -57,6 +57,10 @@ bool stream_playing();
 bool stream_plays(const MusicModule* module);
 void stream_simulated_scanout(std::uint64_t scanout);
 
+// Whether an XM file holds every pattern, instrument and sample it declares;
+// if not, why.
+bool xm_layout_complete(const std::uint8_t* bytes, std::size_t size, std::string* why);
+
 // The simulated display's rate, for the lock-step clock.
 constexpr std::uint64_t kSimulatedDisplayMillihertz = 75000;
 

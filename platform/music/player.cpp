@@ -182,6 +182,11 @@ MusicModule* module_load(const char* file_name) {
         music_fail(kMusicNotXm, "Module file " + quoted(file_name) + " is not an XM module");
         return nullptr;
     }
+    std::string why;
+    if (!xm_layout_complete(bytes.data(), bytes.size(), &why)) {
+        music_fail(kMusicBadModule, "Module file " + quoted(file_name) + " is damaged: " + why);
+        return nullptr;
+    }
     xmp_context context = xmp_create_context();
     if (xmp_load_module_from_memory(context, bytes.data(), static_cast<long>(bytes.size())) != 0) {
         xmp_free_context(context);

@@ -106,7 +106,8 @@ TEST(EndToEnd, AMissingOrCorruptModuleIsAMusicError) {
     std::ofstream(dir + "/vq-ru8r.xm") << "Extended Module: but nothing after it";
     r = run("\\r5", "--headless", dir);
     EXPECT_EQ(r.status, 255);
-    EXPECT_TRUE(ends_with(r.output, "MIDAS error: Module file 'vq-ru8r.xm' is damaged or unsupported\n")) << r.output;
+    EXPECT_TRUE(ends_with(r.output, "MIDAS error: Module file 'vq-ru8r.xm' is damaged: its header is cut short\n"))
+        << r.output;
     std::ofstream(dir + "/vq-ru8r.xm") << "RIFF";
     r = run("\\r2", "--headless", dir);
     EXPECT_EQ(r.status, 255);

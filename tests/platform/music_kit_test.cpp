@@ -64,10 +64,16 @@ TEST_F(MusicKit, RefusedModuleFilesSayWhy) {
     EXPECT_EQ(load_error(empty), "Module file '" + empty + "' is not an XM module");
     const std::string text = file("text.xm", {'h', 'e', 'l', 'l', 'o'});
     EXPECT_EQ(load_error(text), "Module file '" + text + "' is not an XM module");
-    for (std::size_t cut : {std::size_t{20}, std::size_t{60}, std::size_t{100}, std::size_t{336}}) {
+    // Cut anywhere, from inside the header to the last sample byte.
+    for (std::size_t cut : {std::size_t{20}, std::size_t{79}, std::size_t{100}, std::size_t{336}, std::size_t{5000},
+                            xm.size() / 3, xm.size() / 2, xm.size() - 1}) {
         const std::string truncated = file("cut.xm", std::vector<char>(xm.begin(), xm.begin() + static_cast<long>(cut)));
-        EXPECT_EQ(load_error(truncated), "Module file '" + truncated + "' is damaged or unsupported") << cut;
+        EXPECT_EQ(load_error(truncated).rfind("Module file '" + truncated + "' is damaged: it", 0), 0u) << cut;
     }
+    std::vector<char> bad_count = xm;
+    bad_count[70] = static_cast<char>(0xFF);  // far more patterns than the file holds
+    const std::string corrupt = file("corrupt.xm", bad_count);
+    EXPECT_EQ(load_error(corrupt).rfind("Module file '" + corrupt + "' is damaged: it ends inside pattern", 0), 0u);
     const std::string unreadable = file("locked.xm", xm);
     chmod(unreadable.c_str(), 0);
     if (access(unreadable.c_str(), R_OK) != 0) {  // root reads anything

@@ -1,0 +1,76 @@
+// Walks the parts of an XM file that declare their own sizes (the header, each
+// pattern, each instrument with its sample headers and sample data) and tells
+// whether the file holds all it declares. A file cut short would otherwise
+// load with whatever the player makes of its missing samples.
+
+#include <cstring>
+
+#include "platform/music/kit_internal.h"
+
+namespace {
+
+struct Reader {
+    const std::uint8_t* bytes;
+    std::size_t size;
+
+    bool has(std::uint64_t at, std::uint64_t count) const { return at <= size && count <= size - at; }
+    std::uint32_t u16(std::uint64_t at) const { return bytes[at] | std::uint32_t{bytes[at + 1]} << 8; }
+    std::uint32_t u32(std::uint64_t at) const { return u16(at) | u16(at + 2) << 16; }
+};
+
+constexpr std::uint64_t kHeaderSizeField = 60;
+constexpr std::uint64_t kFixedHeader = 80;  // up to the order table
+
+}  // namespace
+
+bool xm_layout_complete(const std::uint8_t* bytes, std::size_t size, std::string* why) {
+    const Reader r{bytes, size};
+    if (!r.has(0, kFixedHeader)) {
+        *why = "its header is cut short";
+        return false;
+    }
+    const std::uint32_t patterns = r.u16(70), instruments = r.u16(72);
+    std::uint64_t at = kHeaderSizeField + r.u32(kHeaderSizeField);
+    for (std::uint32_t p = 0; p < patterns; ++p) {
+        if (!r.has(at, 9)) {
+            *why = "it ends inside pattern " + std::to_string(p);
+            return false;
+        }
+        at += r.u32(at) + r.u16(at + 7);
+    }
+    if (!r.has(at, 0)) {
+        *why = "it ends inside its patterns";
+        return false;
+    }
+    for (std::uint32_t i = 0; i < instruments; ++i) {
+        if (!r.has(at, 29)) {
+            *why = "it ends inside instrument " + std::to_string(i + 1);
+            return false;
+        }
+        const std::uint32_t header = r.u32(at), samples = r.u16(at + 27);
+        if (samples == 0) {
+            at += header;
+            continue;
+        }
+        if (!r.has(at, 33)) {
+            *why = "it ends inside instrument " + std::to_string(i + 1);
+            return false;
+        }
+        const std::uint32_t sample_header = r.u32(at + 29);
+        at += header;
+        std::uint64_t data = 0;
+        for (std::uint32_t s = 0; s < samples; ++s, at += sample_header) {
+            if (!r.has(at, 4)) {
+                *why = "it ends inside the samples of instrument " + std::to_string(i + 1);
+                return false;
+            }
+            data += r.u32(at);
+        }
+        at += data;
+        if (!r.has(at, 0)) {
+            *why = "it ends inside the sample data of instrument " + std::to_string(i + 1);
+            return false;
+        }
+    }
+    return true;
+}
