@@ -27,27 +27,52 @@ std::uint16_t to_565(std::uint32_t p) {
     return static_cast<std::uint16_t>((p >> 8 & 0xF800) | (p >> 5 & 0x07E0) | (p >> 3 & 0x001F));
 }
 
-// Converted a line at a time into a local buffer, which the compiler can
-// vectorise, then copied to video memory.
-template <std::uint16_t (*pack)(std::uint32_t)>
-void present_words() {
+// The conversions run a line at a time into a local buffer, built for AVX2
+// beside the x86-64 baseline (the loader picks one; both give the same bits),
+// then each line is copied to video memory.
+#define RETRACE_LINE_LOOP __attribute__((target_clones("avx2", "default")))
+
+RETRACE_LINE_LOOP void line_to_555(const std::uint32_t* __restrict from, std::uint16_t* __restrict to) {
+    for (int x = 0; x < kFrameWidth; ++x) to[x] = to_555(from[x]);
+}
+
+RETRACE_LINE_LOOP void line_to_565(const std::uint32_t* __restrict from, std::uint16_t* __restrict to) {
+    for (int x = 0; x < kFrameWidth; ++x) to[x] = to_565(from[x]);
+}
+
+// Four pixels make three words: what whole 4-byte stores 3 bytes apart leave,
+// each store's fourth byte overwritten by the next pixel's blue.
+RETRACE_LINE_LOOP void line_to_888(const std::uint32_t* __restrict from, std::uint32_t* __restrict to) {
+    for (int x = 0; x < kFrameWidth / 4; ++x) {
+        const std::uint32_t p0 = from[4 * x], p1 = from[4 * x + 1], p2 = from[4 * x + 2], p3 = from[4 * x + 3];
+        to[3 * x] = (p0 & 0xFFFFFF) | p1 << 24;
+        to[3 * x + 1] = (p1 >> 8 & 0xFFFF) | p2 << 16;
+        to[3 * x + 2] = (p2 >> 16 & 0xFF) | p3 << 8;
+    }
+}
+static_assert(kFrameWidth % 4 == 0);
+
+void present_15_or_16(void (*convert)(const std::uint32_t*, std::uint16_t*)) {
     std::uint8_t* screen = linear_to_host(g_screen, kFramePixels * 2);
     if (!screen) return;
     std::uint16_t line[kFrameWidth];
     for (int y = 0; y < kFrameHeight; ++y) {
-        const std::uint32_t* from = g_frame.pixels + y * kFrameWidth;
-        for (int x = 0; x < kFrameWidth; ++x) line[x] = pack(from[x]);
+        convert(g_frame.pixels + y * kFrameWidth, line);
         std::memcpy(screen + 2 * y * kFrameWidth, line, sizeof line);
     }
 }
 
-// Whole 4-byte stores, 3 bytes apart: each store's fourth byte is overwritten
-// by the next pixel's blue, and the last lands one byte past the picture, in
+// The last pixel's store writes its fourth byte one past the picture, into
 // video memory the mapping covers.
 void present_24() {
     std::uint8_t* screen = linear_to_host(g_screen, kFramePixels * 3 + 1);
     if (!screen) return;
-    for (int i = 0; i < kFramePixels; ++i) std::memcpy(screen + 3 * i, &g_frame.pixels[i], 4);
+    std::uint32_t line[kFrameWidth * 3 / 4];
+    for (int y = 0; y < kFrameHeight; ++y) {
+        line_to_888(g_frame.pixels + y * kFrameWidth, line);
+        std::memcpy(screen + 3 * y * kFrameWidth, line, sizeof line);
+    }
+    screen[kFramePixels * 3] = static_cast<std::uint8_t>(g_frame.pixels[kFramePixels - 1] >> 24);
 }
 
 void present_32() {
@@ -55,12 +80,24 @@ void present_32() {
     if (screen) std::memcpy(screen, g_frame.pixels, kFrameBytes);
 }
 
+// g_grey_table[sum] for a colour sum 0..765 is sum / 12, which is also
+// (sum * 5462) >> 16 over that range (a test holds the two equal): the
+// multiply vectorises where the table lookup cannot.
+static_assert((765 * 5462) >> 16 == 765 / 12 && (11 * 5462) >> 16 == 0 && (12 * 5462) >> 16 == 1);
+std::uint8_t grey_index(std::uint32_t p) {
+    return static_cast<std::uint8_t>(((blue(p) + green(p) + red(p)) * 5462u) >> 16);
+}
+
+RETRACE_LINE_LOOP void line_to_grey(const std::uint32_t* __restrict from, std::uint8_t* __restrict to) {
+    for (int x = 0; x < kFrameWidth; ++x) to[x] = grey_index(from[x]);
+}
+
 }  // namespace
 
 void present_frame() {
     switch (g_out_format) {
-    case kFormat15: present_words<to_555>(); break;
-    case kFormat16: present_words<to_565>(); break;
+    case kFormat15: present_15_or_16(line_to_555); break;
+    case kFormat16: present_15_or_16(line_to_565); break;
     case kFormat24: present_24(); break;
     case kFormat32: present_32(); break;
     case kFormatGrey: present_grey(&g_frame); break;
@@ -68,14 +105,12 @@ void present_frame() {
     }
 }
 
-// The colour sum 0..765 through g_grey_table is an index 0..63 of the grey ramp.
+// The colour sum 0..765 is an index 0..63 of the grey ramp: g_grey_table's entry.
 void present_grey(const FrameBuffer* frame) {
     std::uint8_t* screen = linear_to_host(g_vga_screen, kFramePixels);
     if (!screen) return;
-    for (int i = 0; i < kFramePixels; ++i) {
-        const std::uint32_t p = frame->pixels[i];
-        screen[i] = g_grey_table[blue(p) + green(p) + red(p)];
-    }
+    for (int y = 0; y < kFrameHeight; ++y)
+        line_to_grey(frame->pixels + y * kFrameWidth, screen + y * kFrameWidth);
 }
 
 // Does not wait for a retrace in progress to end: called during one, it
