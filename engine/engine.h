@@ -146,7 +146,6 @@ void read_faces(const std::uint8_t* src, MeshFace* dst);
 extern Vec3 g_face_normals[kMeshCapacity];    // compute_normal_xy's scratch: (A-B)x(A-C) per face
 extern float g_normal_xy[2 * kMeshCapacity];  // compute_normal_xy: vertex i unit x, y at 2i, 2i+1
 
-
 // For every vertex, the mean of the normals of the faces that name it, divided
 // by its length; its x and y go to g_normal_xy. A vertex no face names, or
 // whose mean has no length, gets (0, 0). Faces with an index outside
@@ -210,7 +209,7 @@ void fill_flat_triangle(int blue, int green, int red, int new_shade);
 // The cell grid, 80 x 50 cells row by row (index row * 80 + column). A scene
 // clears both before drawing a frame's meshes; rasterizer C writes a cell's
 // depth and value together. Column 79 is never written.
-extern float g_cell_depth[kCellCount];        // 1/(z + D) of the nearest surface, 0.0 = empty
+extern float g_cell_depth[kCellCount];         // 1/(z + D) of the nearest surface, 0.0 = empty
 extern std::uint8_t g_cell_shade[kCellCount];  // its texel value, 0..15 from g_env_map
 // 64 x 64 grey levels 0..15, row = v, column = u: the embedded environment map.
 extern const std::uint8_t (&g_env_map)[kEnvMapSide * kEnvMapSide];
@@ -227,8 +226,7 @@ void project_cell_triangle();
 // with u, v = (normal_xy[2k] + 1)*31, (normal_xy[2k+1] + 1)*31 of vertex k,
 // then draw_cell_triangle(g_env_map, 64, 64). Vertex indices must be below
 // kMeshCapacity.
-void draw_mesh_cells(const MeshFace* faces, int face_count, const float* normal_xy,
-                     bool reversed);
+void draw_mesh_cells(const MeshFace* faces, int face_count, const float* normal_xy, bool reversed);
 
 // ---- set-up shared by the rasterizers (not for scene code) -----------------------
 
@@ -258,5 +256,4 @@ bool set_up_perspective(PerspectiveSetup* setup);
 // The ends of row r, the left end clipped to column 0 with its values
 // advanced, the right end to right_edge. False when the row lies wholly left
 // of column 0 or right of right_edge.
-bool perspective_row(const PerspectiveSetup& setup, float r, float right_edge,
-                     PerspectiveRow* row);
+bool perspective_row(const PerspectiveSetup& setup, float r, float right_edge, PerspectiveRow* row);

@@ -13,6 +13,7 @@
 
 float g_cell_depth[kCellCount];
 std::uint8_t g_cell_shade[kCellCount];
+// Bound to the embedded bytes themselves: an asset of another size does not compile.
 const std::uint8_t (&g_env_map)[kEnvMapSide * kEnvMapSide] = g_asset_env_map_bin;
 
 namespace {
@@ -22,7 +23,8 @@ struct Texture {
     int width, height;
 };
 
-void draw_cell_row(const PerspectiveSetup& s, int r, const PerspectiveRow& row, const Texture& tex) {
+void draw_cell_row(const PerspectiveSetup& s, int r, const PerspectiveRow& row,
+                   const Texture& tex) {
     const int first = trunc_to_int(row.xl), end = trunc_to_int(row.xr);
     // After the left clip only a left end that is not a number (or beyond the
     // int range) truncates below 0.
@@ -73,8 +75,7 @@ void draw_cell_triangle(const std::uint8_t* texels, int width, int height) {
     }
 }
 
-void draw_mesh_cells(const MeshFace* faces, int face_count, const float* normal_xy,
-                     bool reversed) {
+void draw_mesh_cells(const MeshFace* faces, int face_count, const float* normal_xy, bool reversed) {
     assert(face_count <= 0 || (faces != nullptr && normal_xy != nullptr));
     for (int i = 0; i < face_count; ++i) {
         const MeshFace& face = faces[i];

@@ -86,7 +86,8 @@ EdgePoint between(const EdgePoint& a, const EdgePoint& b, float t) {
 bool set_up_perspective(PerspectiveSetup* s) {
     const TriVertex* t = g_tri;
     // Twice the signed area; rows grow downwards, so clockwise is positive.
-    const float area = (t[0].x - t[1].x) * (t[0].y - t[2].y) - (t[0].y - t[1].y) * (t[0].x - t[2].x);
+    const float area =
+        (t[0].x - t[1].x) * (t[0].y - t[2].y) - (t[0].y - t[1].y) * (t[0].x - t[2].x);
     if (area < 0.0f) return false;
     sort_triangle_y();
     const float d = g_view_dist;

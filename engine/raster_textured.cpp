@@ -41,7 +41,8 @@ void draw_span(int p, int count, SpanStep s, const Texture& tex) {
             // >> is arithmetic, so negative coordinates wrap like positive ones.
             const int texel = ((s.vf >> 8) & row_mask) * tex.width + ((s.uf >> 8) & column_mask);
             assert(texel >= 0 && texel < tex.width * tex.height);
-            g_frame.pixels[p] = (g_frame.pixels[p] & 0xFF000000u) | (tex.texels[texel] & 0x00FFFFFFu);
+            g_frame.pixels[p] =
+                (g_frame.pixels[p] & 0xFF000000u) | (tex.texels[texel] & 0x00FFFFFFu);
         }
         s.uf = wrapping_add(s.uf, s.duf);
         s.vf = wrapping_add(s.vf, s.dvf);

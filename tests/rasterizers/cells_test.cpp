@@ -60,13 +60,11 @@ TEST_P(TexelClamp, HoldsCoordinatesAtTheTexturesEdges) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Coordinates, TexelClamp,
-                         ::testing::Values(ClampCase{-3.0f, 5.0f, 0, 5},
-                                           ClampCase{70.0f, 5.0f, 63, 5},
-                                           ClampCase{5.0f, -3.0f, 5, 0},
-                                           ClampCase{5.0f, 70.0f, 5, 63},
-                                           ClampCase{-0.5f, 63.9f, 0, 63},
-                                           ClampCase{30.9f, 12.2f, 30, 12}));
+INSTANTIATE_TEST_SUITE_P(
+    Coordinates, TexelClamp,
+    ::testing::Values(ClampCase{-3.0f, 5.0f, 0, 5}, ClampCase{70.0f, 5.0f, 63, 5},
+                      ClampCase{5.0f, -3.0f, 5, 0}, ClampCase{5.0f, 70.0f, 5, 63},
+                      ClampCase{-0.5f, 63.9f, 0, 63}, ClampCase{30.9f, 12.2f, 30, 12}));
 
 TEST_F(Raster, TexelsOfAnyWidthAreAddressedRowByRow) {
     // A 3 x 5 texture: texel (2, 4) is byte 4 * 3 + 2.

@@ -35,7 +35,8 @@ TEST_P(NearClip, FollowsTheCaseTable) {
     const ClipCase& c = GetParam();
     g_view_dist = 80.0f;
     const float near = 1.0f - 80.0f;
-    const TriVertex in[3] = {{10, -20, c.z[0], 1, 2}, {-30, 40, c.z[1], 5, 7}, {60, 15, c.z[2], 11, 3}};
+    const TriVertex in[3] = {
+        {10, -20, c.z[0], 1, 2}, {-30, 40, c.z[1], 5, 7}, {60, 15, c.z[2], 11, 3}};
     for (int k = 0; k < 3; ++k) g_tri[k] = in[k];
     TriVertex out[2][3];
     ASSERT_EQ(clip_near_plane(out), c.count) << c.what;

@@ -42,8 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, FirstAndLastRows,
     ::testing::Values(
         // Row trunc(y0) is never drawn, even for a whole y0.
-        RowCase{5.0f, 10.0f, {6, 6, 6}, {10, 10, 10}},
-        RowCase{5.0f, 9.99f, {6, 6, 6}, {9, 9, 9}},
+        RowCase{5.0f, 10.0f, {6, 6, 6}, {10, 10, 10}}, RowCase{5.0f, 9.99f, {6, 6, 6}, {9, 9, 9}},
         RowCase{5.5f, 10.5f, {6, 6, 6}, {10, 10, 10}},
         // A top above the screen starts at row 0, the flat rasterizer at row 1.
         RowCase{-0.5f, 10.0f, {0, 1, 0}, {10, 10, 10}},
@@ -79,37 +78,31 @@ INSTANTIATE_TEST_SUITE_P(
                       // trunc(10.3) + 1 = 11 pixels, not trunc(20.5) - trunc(10.2) + 1.
                       SpanCase{10.2f, 20.5f, 10, 20}, SpanCase{20.5f, 10.2f, 10, 20},
                       // Equal whole parts: the long-edge point is the left end, one pixel.
-                      SpanCase{5.7f, 5.2f, 5, 5},
-                      SpanCase{-5.5f, 20.5f, 0, 20}, SpanCase{10.5f, 400.0f, 10, 318},
-                      SpanCase{0.0f, 400.0f, 0, 319}, SpanCase{-40.0f, -2.0f, 0, -1},
-                      SpanCase{330.0f, 320.5f, 0, -1}));
+                      SpanCase{5.7f, 5.2f, 5, 5}, SpanCase{-5.5f, 20.5f, 0, 20},
+                      SpanCase{10.5f, 400.0f, 10, 318}, SpanCase{0.0f, 400.0f, 0, 319},
+                      SpanCase{-40.0f, -2.0f, 0, -1}, SpanCase{330.0f, 320.5f, 0, -1}));
 
 class FlatSpan : public Raster, public ::testing::WithParamInterface<SpanCase> {};
 TEST_P(FlatSpan, RunsFromTheTruncatedLeftEndUpToTheTruncatedRightEnd) {
     expect_span(kFlat, GetParam());
 }
-INSTANTIATE_TEST_SUITE_P(Ends, FlatSpan,
-                         ::testing::Values(SpanCase{10.5f, 20.2f, 10, 19},
-                                           SpanCase{20.2f, 10.5f, 10, 19},
-                                           SpanCase{10.2f, 20.5f, 10, 19},
-                                           SpanCase{5.7f, 5.2f, 0, -1},
-                                           SpanCase{-5.5f, 20.5f, 0, 19},
-                                           SpanCase{10.5f, 400.0f, 10, 318},
-                                           SpanCase{0.0f, 400.0f, 0, 318}));
+INSTANTIATE_TEST_SUITE_P(
+    Ends, FlatSpan,
+    ::testing::Values(SpanCase{10.5f, 20.2f, 10, 19}, SpanCase{20.2f, 10.5f, 10, 19},
+                      SpanCase{10.2f, 20.5f, 10, 19}, SpanCase{5.7f, 5.2f, 0, -1},
+                      SpanCase{-5.5f, 20.5f, 0, 19}, SpanCase{10.5f, 400.0f, 10, 318},
+                      SpanCase{0.0f, 400.0f, 0, 318}));
 
 class CellSpan : public Raster, public ::testing::WithParamInterface<SpanCase> {};
 TEST_P(CellSpan, RunsFromTruncLeftUpToTruncRight) {
     expect_span(kCells, GetParam());
 }
-INSTANTIATE_TEST_SUITE_P(Ends, CellSpan,
-                         ::testing::Values(SpanCase{10.5f, 20.2f, 10, 19},
-                                           SpanCase{20.2f, 10.5f, 10, 19},
-                                           SpanCase{10.2f, 20.5f, 10, 19},
-                                           SpanCase{10.2f, 10.8f, 0, -1},
-                                           SpanCase{5.7f, 5.2f, 0, -1},
-                                           SpanCase{-5.5f, 20.5f, 0, 19},
-                                           SpanCase{10.5f, 100.0f, 10, 78},
-                                           SpanCase{0.0f, 100.0f, 0, 78}));
+INSTANTIATE_TEST_SUITE_P(
+    Ends, CellSpan,
+    ::testing::Values(SpanCase{10.5f, 20.2f, 10, 19}, SpanCase{20.2f, 10.5f, 10, 19},
+                      SpanCase{10.2f, 20.5f, 10, 19}, SpanCase{10.2f, 10.8f, 0, -1},
+                      SpanCase{5.7f, 5.2f, 0, -1}, SpanCase{-5.5f, 20.5f, 0, 19},
+                      SpanCase{10.5f, 100.0f, 10, 78}, SpanCase{0.0f, 100.0f, 0, 78}));
 
 // Past the middle corner's row the short-edge point is the middle corner itself
 // while the row's whole part is that of the corner: for a corner at -0.5 that
@@ -160,35 +153,33 @@ TEST_P(NearPlane, ClipsAndStillCullsByWinding) {
         // view axis, which meets the triangle in front of the plane whenever
         // one corner is: the centre is drawn whatever the clip keeps.
         const float s = t.columns == 80 ? 10.0f : 40.0f;
-        const TriVertex corners[3] = {{0, -s, c.z[0], 5, 5},
-                                      {s, 2 * s, c.z[1], 9, 5},
-                                      {-s, 2 * s, c.z[2], 7, 9}};
+        const TriVertex corners[3] = {
+            {0, -s, c.z[0], 5, 5}, {s, 2 * s, c.z[1], 9, 5}, {-s, 2 * s, c.z[2], 7, 9}};
         for (const bool reversed : {false, true}) {
             clear_buffers();
             g_tri[0] = corners[0];
             g_tri[1] = corners[reversed ? 2 : 1];
             g_tri[2] = corners[reversed ? 1 : 2];
             t.draw();
-            const bool centre = t.covered(static_cast<int>(t.centre_y) + 1,
-                                          static_cast<int>(t.centre_x));
-            EXPECT_EQ(covered_count(t) > 0, c.draws && !reversed) << t.name << ", " << c.what
-                                                  << (reversed ? ", reversed" : "");
+            const bool centre =
+                t.covered(static_cast<int>(t.centre_y) + 1, static_cast<int>(t.centre_x));
+            EXPECT_EQ(covered_count(t) > 0, c.draws && !reversed)
+                << t.name << ", " << c.what << (reversed ? ", reversed" : "");
             EXPECT_EQ(centre, c.draws && !reversed) << t.name << ", " << c.what;
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NearPlane,
-    ::testing::Values(NearCase{"all in front", {0, 0, 0}, true},
-                      NearCase{"one corner on the plane", {-255, 0, 0}, true},
-                      NearCase{"slot 0 behind", {-300, 0, 0}, true},
-                      NearCase{"slot 1 behind", {0, -300, 0}, true},
-                      NearCase{"slot 2 behind", {0, 0, -300}, true},
-                      NearCase{"slots 1 and 2 behind", {0, -290, -290}, true},
-                      NearCase{"slots 0 and 2 behind", {-290, 0, -290}, true},
-                      NearCase{"slots 0 and 1 behind", {-290, -290, 0}, true},
-                      NearCase{"all behind", {-300, -256, -255.5f}, false}));
+INSTANTIATE_TEST_SUITE_P(Cases, NearPlane,
+                         ::testing::Values(NearCase{"all in front", {0, 0, 0}, true},
+                                           NearCase{"one corner on the plane", {-255, 0, 0}, true},
+                                           NearCase{"slot 0 behind", {-300, 0, 0}, true},
+                                           NearCase{"slot 1 behind", {0, -300, 0}, true},
+                                           NearCase{"slot 2 behind", {0, 0, -300}, true},
+                                           NearCase{"slots 1 and 2 behind", {0, -290, -290}, true},
+                                           NearCase{"slots 0 and 2 behind", {-290, 0, -290}, true},
+                                           NearCase{"slots 0 and 1 behind", {-290, -290, 0}, true},
+                                           NearCase{"all behind", {-300, -256, -255.5f}, false}));
 
 // Equal depth draws over; a nearer stored depth keeps the pixel.
 TEST_F(Raster, EqualDepthDrawsOverAndNearerDepthKeeps) {

@@ -26,7 +26,9 @@ public:
         state_ ^= state_ >> 27;
         return state_ * 0x2545F4914F6CDD1Dull;
     }
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+    int below(int n) {
+        return static_cast<int>(next() % static_cast<std::uint64_t>(n));
+    }
     float uniform(float lo, float hi) {
         return lo + (hi - lo) * static_cast<float>(next() >> 40) / static_cast<float>(1 << 24);
     }
@@ -44,14 +46,22 @@ float any_value(Random& rng, float ordinary, int wild_percent = 50) {
     if (rng.below(100) >= wild_percent) return rng.uniform(-ordinary, ordinary);
     const float sign = rng.below(2) ? 1.0f : -1.0f;
     switch (rng.below(8)) {
-        case 0: return kNaN;
-        case 1: return sign * kInf;
-        case 2: return sign * std::numeric_limits<float>::max();
-        case 3: return sign * rng.uniform(1e6f, 1e12f);
-        case 4: return sign * 2147483648.0f;
-        case 5: return sign * 2147483520.0f;
-        case 6: return sign * std::numeric_limits<float>::denorm_min();
-        default: return rng.uniform(-3.0f, 3.0f);
+        case 0:
+            return kNaN;
+        case 1:
+            return sign * kInf;
+        case 2:
+            return sign * std::numeric_limits<float>::max();
+        case 3:
+            return sign * rng.uniform(1e6f, 1e12f);
+        case 4:
+            return sign * 2147483648.0f;
+        case 5:
+            return sign * 2147483520.0f;
+        case 6:
+            return sign * std::numeric_limits<float>::denorm_min();
+        default:
+            return rng.uniform(-3.0f, 3.0f);
     }
 }
 
@@ -67,7 +77,7 @@ void random_triangle(Random& rng) {
         corner.y = any_value(rng, 300.0f, wild);
         // Often exactly on the near plane, or just behind it.
         const int z_kind = rng.below(8);
-        corner.z = z_kind == 0 ? near
+        corner.z = z_kind == 0   ? near
                    : z_kind == 1 ? std::nextafter(near, -kInf)
                                  : any_value(rng, 400.0f, wild);
         corner.u = any_value(rng, 600.0f, wild);
@@ -112,8 +122,10 @@ TEST(RandomTriangles, TexturedStayInsideFrameAndTexture) {
     long pixels = 0;
     for (int i = 0; i < kTriangles; ++i) {
         random_triangle(rng);
-        if (rng.below(4) == 0) draw_textured_triangle(small.data() + kGuard, 16, 4);
-        else draw_textured_triangle(big.data() + kGuard, 256, 256);
+        if (rng.below(4) == 0)
+            draw_textured_triangle(small.data() + kGuard, 16, 4);
+        else
+            draw_textured_triangle(big.data() + kGuard, 256, 256);
         if ((i + 1) % kBatch == 0) {
             expect_frame_intact();
             if (HasFatalFailure()) return;
@@ -152,8 +164,10 @@ TEST(RandomTriangles, CellsStayInsideGridAndTexture) {
     int drawn = 0;
     for (int i = 0; i < kTriangles; ++i) {
         random_triangle(rng);
-        if (rng.below(4) == 0) draw_cell_triangle(odd.data() + kGuard, 5, 3);
-        else draw_cell_triangle(env.data() + kGuard, 64, 64);
+        if (rng.below(4) == 0)
+            draw_cell_triangle(odd.data() + kGuard, 5, 3);
+        else
+            draw_cell_triangle(env.data() + kGuard, 64, 64);
         if ((i + 1) % kBatch == 0) {
             for (int c = 0; c < kCellCount; ++c) ASSERT_LT(g_cell_shade[c], 16) << "cell " << c;
             for (int r = 0; r < kCellRows; ++r) {

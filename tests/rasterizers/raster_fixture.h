@@ -116,8 +116,10 @@ inline void put(const Target& t, const Corner& a, const Corner& b, const Corner&
 }
 // The same corners in the winding that faces the viewer (clockwise on screen).
 inline void put_facing(const Target& t, const Corner& a, const Corner& b, const Corner& c) {
-    if (signed_area(a, b, c) < 0) put(t, a, c, b);
-    else put(t, a, b, c);
+    if (signed_area(a, b, c) < 0)
+        put(t, a, c, b);
+    else
+        put(t, a, b, c);
 }
 
 // A triangle whose row `row` runs from the long edge's point at long_x to the
@@ -165,7 +167,9 @@ inline std::uint32_t frame_pixel(int row, int column) {
 
 class Raster : public ::testing::Test {
 protected:
-    void SetUp() override { clear_buffers(); }
+    void SetUp() override {
+        clear_buffers();
+    }
 };
 
 }  // namespace raster_test

@@ -88,13 +88,11 @@ TEST_P(TexelWrap, MasksTheArithmeticallyShiftedCoordinate) {
                 << "row " << r << " column " << col;
 }
 
-INSTANTIATE_TEST_SUITE_P(Coordinates, TexelWrap,
-                         ::testing::Values(WrapCase{260.0f, 3.0f, 4, 3},
-                                           WrapCase{-1.0f, 3.0f, 255, 3},
-                                           WrapCase{-0.5f, 3.0f, 0, 3},
-                                           WrapCase{3.0f, -1.0f, 3, 255},
-                                           WrapCase{3.0f, 513.9f, 3, 1},
-                                           WrapCase{-256.0f, -257.0f, 0, 255}));
+INSTANTIATE_TEST_SUITE_P(
+    Coordinates, TexelWrap,
+    ::testing::Values(WrapCase{260.0f, 3.0f, 4, 3}, WrapCase{-1.0f, 3.0f, 255, 3},
+                      WrapCase{-0.5f, 3.0f, 0, 3}, WrapCase{3.0f, -1.0f, 3, 255},
+                      WrapCase{3.0f, 513.9f, 3, 1}, WrapCase{-256.0f, -257.0f, 0, 255}));
 
 TEST_F(Raster, ClippedLeftEndStartsWithItsValuesAdvanced) {
     // u = column + 100 at the corners: after the clip at column 0 the values
