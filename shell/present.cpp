@@ -52,14 +52,12 @@ RETRACE_LINE_LOOP void line_to_888(const std::uint32_t* __restrict from, std::ui
 }
 static_assert(kFrameWidth % 4 == 0);
 
+// Video memory is 2-byte aligned at g_screen and holds no C++ objects, so
+// the words are written in place.
 void present_15_or_16(void (*convert)(const std::uint32_t*, std::uint16_t*)) {
-    std::uint8_t* screen = linear_to_host(g_screen, kFramePixels * 2);
+    auto* screen = reinterpret_cast<std::uint16_t*>(linear_to_host(g_screen, kFramePixels * 2));
     if (!screen) return;
-    std::uint16_t line[kFrameWidth];
-    for (int y = 0; y < kFrameHeight; ++y) {
-        convert(g_frame.pixels + y * kFrameWidth, line);
-        std::memcpy(screen + 2 * y * kFrameWidth, line, sizeof line);
-    }
+    for (int y = 0; y < kFrameHeight; ++y) convert(g_frame.pixels + y * kFrameWidth, screen + y * kFrameWidth);
 }
 
 // The last pixel's store writes its fourth byte one past the picture, into
@@ -67,11 +65,9 @@ void present_15_or_16(void (*convert)(const std::uint32_t*, std::uint16_t*)) {
 void present_24() {
     std::uint8_t* screen = linear_to_host(g_screen, kFramePixels * 3 + 1);
     if (!screen) return;
-    std::uint32_t line[kFrameWidth * 3 / 4];
-    for (int y = 0; y < kFrameHeight; ++y) {
-        line_to_888(g_frame.pixels + y * kFrameWidth, line);
-        std::memcpy(screen + 3 * y * kFrameWidth, line, sizeof line);
-    }
+    auto* words = reinterpret_cast<std::uint32_t*>(screen);  // each line starts 4-byte aligned
+    for (int y = 0; y < kFrameHeight; ++y)
+        line_to_888(g_frame.pixels + y * kFrameWidth, words + y * kFrameWidth * 3 / 4);
     screen[kFramePixels * 3] = static_cast<std::uint8_t>(g_frame.pixels[kFramePixels - 1] >> 24);
 }
 
