@@ -3,15 +3,13 @@
 // about colour channels. The byte rules run on 32 bytes at a time (GCC vector
 // types); each lane computes exactly the byte rule written beside it.
 #include "image/image.h"
+#include "image/cpu_clones.h"
 
 #include <cstring>
 
 // 32 bytes a step: one AVX2 register, or two SSE2 registers on the baseline.
 using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
 
-// The byte loops are built twice, for AVX2 and for the x86-64 baseline, and
-// the loader picks one for the processor; both compute the same bytes.
-#define RETRACE_BYTE_LOOP __attribute__((target_clones("avx2", "default")))
 
 constexpr int kLane = sizeof(Bytes32);
 constexpr int kRowBytes = kFrameWidth * 4;
@@ -37,7 +35,7 @@ static const std::uint8_t* bytes_of(const std::uint32_t* pixels) {
 
 // dst[i] = max(0, src[i] - amount) for count bytes (a multiple of 32); src may
 // be dst, since each block is read before it is written.
-RETRACE_BYTE_LOOP static void subtract_clamped(const std::uint8_t* src, std::uint8_t* dst,
+RETRACE_CPU_CLONES static void subtract_clamped(const std::uint8_t* src, std::uint8_t* dst,
                                                int count, std::uint8_t amount) {
     Bytes32 a = {};
     a += amount;
@@ -69,7 +67,7 @@ void noisy_copy(const std::uint32_t* source, std::uint32_t* destination) {
     }
 }
 
-RETRACE_BYTE_LOOP void add_to_frame(const std::uint32_t* source) {
+RETRACE_CPU_CLONES void add_to_frame(const std::uint32_t* source) {
     const std::uint8_t* src = bytes_of(source);
     std::uint8_t* frame = frame_bytes(g_frame);
     for (int i = 0; i < kFrameBytes; i += kLane) {
@@ -85,7 +83,7 @@ RETRACE_BYTE_LOOP void add_to_frame(const std::uint32_t* source) {
 
 void save_prev_frame() { std::memcpy(g_prev_frame.pixels, g_frame.pixels, kFrameBytes); }
 
-RETRACE_BYTE_LOOP void blend_with_prev() {
+RETRACE_CPU_CLONES void blend_with_prev() {
     std::uint8_t* frame = frame_bytes(g_frame);
     const std::uint8_t* prev = frame_bytes(g_prev_frame);
     for (int i = 0; i < kFrameBytes; i += kLane) {

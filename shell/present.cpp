@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "image/cpu_clones.h"
 #include "platform/dos/dos.h"
 #include "shell/shell.h"
 
@@ -27,22 +28,19 @@ std::uint16_t to_565(std::uint32_t p) {
     return static_cast<std::uint16_t>((p >> 8 & 0xF800) | (p >> 5 & 0x07E0) | (p >> 3 & 0x001F));
 }
 
-// The conversions run a line at a time into a local buffer, built for AVX2
-// beside the x86-64 baseline (the loader picks one; both give the same bits),
-// then each line is copied to video memory.
-#define RETRACE_LINE_LOOP __attribute__((target_clones("avx2", "default")))
-
-RETRACE_LINE_LOOP void line_to_555(const std::uint32_t* __restrict from, std::uint16_t* __restrict to) {
+// The conversions run a line at a time, each line's loop built for AVX2 and
+// for the baseline.
+RETRACE_CPU_CLONES void line_to_555(const std::uint32_t* __restrict from, std::uint16_t* __restrict to) {
     for (int x = 0; x < kFrameWidth; ++x) to[x] = to_555(from[x]);
 }
 
-RETRACE_LINE_LOOP void line_to_565(const std::uint32_t* __restrict from, std::uint16_t* __restrict to) {
+RETRACE_CPU_CLONES void line_to_565(const std::uint32_t* __restrict from, std::uint16_t* __restrict to) {
     for (int x = 0; x < kFrameWidth; ++x) to[x] = to_565(from[x]);
 }
 
 // Four pixels make three words: what whole 4-byte stores 3 bytes apart leave,
 // each store's fourth byte overwritten by the next pixel's blue.
-RETRACE_LINE_LOOP void line_to_888(const std::uint32_t* __restrict from, std::uint32_t* __restrict to) {
+RETRACE_CPU_CLONES void line_to_888(const std::uint32_t* __restrict from, std::uint32_t* __restrict to) {
     for (int x = 0; x < kFrameWidth / 4; ++x) {
         const std::uint32_t p0 = from[4 * x], p1 = from[4 * x + 1], p2 = from[4 * x + 2], p3 = from[4 * x + 3];
         to[3 * x] = (p0 & 0xFFFFFF) | p1 << 24;
@@ -84,7 +82,7 @@ std::uint8_t grey_index(std::uint32_t p) {
     return static_cast<std::uint8_t>(((blue(p) + green(p) + red(p)) * 5462u) >> 16);
 }
 
-RETRACE_LINE_LOOP void line_to_grey(const std::uint32_t* __restrict from, std::uint8_t* __restrict to) {
+RETRACE_CPU_CLONES void line_to_grey(const std::uint32_t* __restrict from, std::uint8_t* __restrict to) {
     for (int x = 0; x < kFrameWidth; ++x) to[x] = grey_index(from[x]);
 }
 

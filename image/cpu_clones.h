@@ -1,0 +1,11 @@
+// Hot byte and pixel loops are built twice, for AVX2 and for the x86-64
+// baseline, and the loader picks one for the processor; both compute the same
+// bits. The thread sanitizer cannot run the loader's choosers (they run before
+// it is set up), so its builds keep the baseline alone.
+#pragma once
+
+#if defined(__SANITIZE_THREAD__)
+#define RETRACE_CPU_CLONES
+#else
+#define RETRACE_CPU_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
