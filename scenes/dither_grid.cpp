@@ -1,0 +1,86 @@
+// The cell grid on the screen: each 80x50 cell value (a grey level 0..15)
+// becomes a 4x4 pattern of black and white pixels whose white count grows
+// with the level; and the whole-grid and whole-frame steps that the dithered
+// scenes (4, 5 and 7) put around it.
+
+#include <cassert>
+#include <cstdint>
+
+#include "embedded_assets.h"
+#include "engine/engine.h"
+#include "image/image.h"
+#include "scenes/scenes.h"
+
+// Bound to the embedded bytes themselves: a table of another size does not compile.
+const std::uint8_t (&g_dither_glyphs)[kDitherGlyphBytes] = g_asset_dither_glyphs_bin;
+
+namespace {
+
+constexpr std::uint32_t kColourMask = 0x00FFFFFFu;  // blue, green, red of a pixel word
+constexpr std::uint32_t kFourthByte = 0xFF000000u;
+
+// A glyph covers two cells side by side, 8 pixels by 4.
+constexpr int kGlyphWidth = 8;
+constexpr int kGlyphRows = 4;
+constexpr int kGlyphCount = 256;
+static_assert(kGlyphRows * kGlyphCount == kDitherGlyphBytes);
+static_assert(kCellColumns * kGlyphWidth / 2 == kFrameWidth && kCellRows * kGlyphRows == kFrameHeight);
+
+}  // namespace
+
+void expand_cells_dithered() {
+    std::uint32_t* out = g_frame.pixels;
+    for (int i = 0; i < kCellRows; ++i) {
+        const std::uint8_t* cells = g_cell_shade + i * kCellColumns;
+        for (int j = 0; j < kCellColumns / 2; ++j) {
+            const int left = cells[2 * j], right = cells[2 * j + 1];
+            // A level above 15 would pick a glyph outside the table.
+            assert(left <= kTopLevel && right <= kTopLevel);
+            const int k = left + 16 * right;
+            for (int l = 0; l < kGlyphRows; ++l) {
+                const int bits = g_dither_glyphs[kGlyphCount * l + k];
+                std::uint32_t* row = out + (kGlyphRows * i + l) * kFrameWidth + kGlyphWidth * j;
+                for (int p = 0; p < kGlyphWidth; ++p) {
+                    const bool white = (bits >> (7 - p) & 1) != 0;
+                    row[p] = (row[p] & kFourthByte) | (white ? kColourMask : 0u);
+                }
+            }
+        }
+    }
+}
+
+void overlay_picture() {
+    for (int i = 0; i < kFramePixels; ++i) {
+        const std::uint32_t picture = g_texture[i];
+        const bool bright = (picture & 0xFF) > kOverlayDark || (picture >> 8 & 0xFF) > kOverlayDark ||
+                            (picture >> 16 & 0xFF) > kOverlayDark;
+        if (bright) g_frame.pixels[i] = (g_frame.pixels[i] & kFourthByte) | (picture & kColourMask);
+    }
+}
+
+void darken_cells(int amount) {
+    // Raising a level could take it past 15; no caller does.
+    assert(amount >= 0);
+    for (std::uint8_t& cell : g_cell_shade) {
+        const int value = cell - amount;
+        cell = static_cast<std::uint8_t>(value < 0 ? 0 : value);
+    }
+}
+
+void brighten_frame(int amount) {
+    assert(amount >= 0);
+    std::uint8_t* bytes = frame_bytes(g_frame);
+    for (int i = 0; i < kFrameBytes; ++i) {
+        const int value = bytes[i] + amount;
+        bytes[i] = static_cast<std::uint8_t>(value > 255 ? 255 : value);
+    }
+}
+
+void clear_cell_grid() {
+    for (std::uint8_t& cell : g_cell_shade) cell = 0;
+    for (float& depth : g_cell_depth) depth = 0.0f;
+}
+
+void clear_top_cell_row() {
+    for (int c = 0; c < kCellColumns; ++c) g_cell_shade[c] = 0;
+}
