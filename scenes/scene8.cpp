@@ -1,9 +1,186 @@
-// Scene 8. INTERIM: its test card, ending as the scene does.
+// Scene 8, the last: the camera circles a tower of 90 flat-shaded cubes, ten
+// layers of a 3x3 grid whose gaps widen and narrow, under a full-screen
+// picture crossed by slow bands of light and shade; everything leaves a trail
+// that starts from scene 7's last frame. From position 29 the screen darkens,
+// and the scene, and with it the demo, ends at row 50 of that position.
 
-#include "scenes/interim_test_card.h"
+#include <cmath>
+#include <cstring>
+
+#include "embedded_assets.h"
+#include "image/image.h"
+#include "scenes/scene8.h"
 #include "scenes/scenes.h"
 #include "shell/shell.h"
 
+const Vec3 g_cube_corners[kCubeCorners] = {
+    {-20.0f, -20.0f, -20.0f}, {-20.0f, 20.0f, -20.0f}, {20.0f, 20.0f, -20.0f}, {20.0f, -20.0f, -20.0f},
+    {-20.0f, -20.0f, 20.0f},  {-20.0f, 20.0f, 20.0f},  {20.0f, 20.0f, 20.0f},  {20.0f, -20.0f, 20.0f},
+};
+const CubeFace g_cube_faces[kCubeFaces] = {
+    {0, 1, 2, 3}, {1, 5, 6, 2}, {2, 6, 7, 3}, {5, 1, 0, 4}, {6, 5, 4, 7}, {7, 4, 0, 3},
+};
+Vec3 g_cube_moved[kCubeCorners];
+Vec3 g_cube_view[kCubeCorners];
+Scene8State g_scene8;
+
+// Per-tick steps of the animation variables, radians a tick.
+constexpr double kOrbitStep = 0.002;
+constexpr double kWobbleStep = 0.004;
+constexpr double kSpreadStep = 0.007;
+constexpr double kWaveStep = 0.007;
+
+// The eye's circle around the tower's axis and how far it rises and sinks.
+constexpr double kOrbitRadius = 240.0;
+constexpr double kWobbleHeight = 50.0;
+
+constexpr float kViewDist = 280.0f;
+constexpr float kFov = 1.0471975803375244f;  // pi/3
+
+// The tower starts closed, its cubes 10 units apart, and first opens up; the
+// eye starts level with the tower's middle and the bands at their phase 0.
+constexpr float kSpreadStart = -1.5707963705062866f;  // -pi/2: sin = -1, spacing 50
+constexpr float kWobbleStart = 0.0f;
+constexpr float kWaveStart = 0.0f;
+
+// The darkening counts only while the song is at this position; at row 50
+// of it the demo is over.
+constexpr std::uint32_t kFadePosition = 29;
+constexpr std::uint32_t kEndRow = 50;
+
+// Ten layers from y = 300 down in steps of 70: 30 units between the cubes of
+// neighbouring layers.
+constexpr int kLayers = 10;
+constexpr int kTopLayerY = 300;
+constexpr int kLayerStep = 70;
+
+// The cube's colour, blue, green and red, before its shade.
+constexpr int kCubeBlue = 80;
+constexpr int kCubeGreen = 113;
+constexpr int kCubeRed = 89;
+
+// ---- set-up -------------------------------------------------------------------
+
+void scene8_setup() {
+    decode_pcx(kFrameWidth, kFrameHeight, g_asset_scene8_credits_pcx, g_pcx_pixels,
+               sizeof g_asset_scene8_credits_pcx);
+    expand_palette(g_pcx_pixels, g_texture, kFramePixels);
+    g_view_dist = kViewDist;
+    g_fov = kFov;
+    g_scene8 = Scene8State{0.0f, kWobbleStart, kSpreadStart, kWaveStart, 0};
+    // The frame on the screen is scene 7's last: the trail fades out of it.
+    save_prev_frame();
+}
+
+// ---- end test -------------------------------------------------------------------
+
+bool scene8_ended() { return g_music_pos == kFadePosition && g_music_row >= kEndRow; }
+
+// ---- drawing --------------------------------------------------------------------
+
+float tower_spacing(float spread_angle) {
+    return static_cast<float>(std::sin(double{spread_angle}) * 80.0 + 130.0);
+}
+
+void place_cube(float dx, float dy, float dz) {
+    for (int i = 0; i < kCubeCorners; ++i) {
+        const Vec3& c = g_cube_corners[i];
+        g_cube_moved[i] = {c.x + dx, c.y + dy, c.z + dz};
+    }
+}
+
+static void set_tri_corner(int slot, int corner) {
+    const Vec3& v = g_cube_view[corner];
+    g_tri[slot].x = v.x;
+    g_tri[slot].y = v.y;
+    g_tri[slot].z = v.z;
+}
+
+void draw_cube() {
+    for (const CubeFace& f : g_cube_faces) {
+        // Both halves take the quad's corners in reverse; the second keeps the
+        // first one's shade, so the quad shows one colour.
+        set_tri_corner(0, f.c);
+        set_tri_corner(1, f.b);
+        set_tri_corner(2, f.a);
+        draw_flat_triangle(kCubeBlue, kCubeGreen, kCubeRed, 1);
+        set_tri_corner(0, f.a);
+        set_tri_corner(1, f.d);
+        set_tri_corner(2, f.c);
+        draw_flat_triangle(kCubeBlue, kCubeGreen, kCubeRed, 0);
+    }
+}
+
+void draw_tower(float spacing) {
+    const float s = spacing;
+    // The order in which a layer's cubes are drawn, as (dx, dz).
+    const float grid[9][2] = {{-s, -s}, {-s, 0.0f}, {s, 0.0f}, {0.0f, s},  {0.0f, -s},
+                              {0.0f, 0.0f}, {-s, s}, {s, -s}, {s, s}};
+    int layer_y = kTopLayerY;
+    for (int layer = 0; layer < kLayers; ++layer) {
+        const auto y = static_cast<float>(layer_y);
+        for (const auto& cell : grid) {
+            place_cube(cell[0], y, cell[1]);
+            transform_to_view(g_cube_moved, g_cube_view, kCubeCorners);
+            draw_cube();
+        }
+        layer_y -= kLayerStep;
+    }
+}
+
+void add_wave_picture(const std::uint32_t* picture, float phase) {
+    const auto* in = reinterpret_cast<const std::uint8_t*>(picture);
+    std::uint8_t* out = frame_bytes(g_frame);
+    float p = phase;
+    for (int r = 0; r < kFrameHeight; ++r) {
+        // -200 where sin p = -1 (the picture darkened by 200), 0 where it is 1.
+        const int offset = trunc_to_int(std::sin(double{p}) * 100.0 - 100.0);
+        const int row_start = r * kFrameWidth * 4;
+        for (int i = row_start; i < row_start + kFrameWidth * 4; ++i) {
+            int v = in[i] + offset;
+            if (v < 0) v = 0;
+            out[i] = add_saturated(out[i], static_cast<std::uint8_t>(v));
+        }
+        advance(p, 0.2);
+    }
+}
+
+void draw_tower_and_picture() {
+    const Scene8State& s = g_scene8;
+    std::memset(g_frame.pixels, 0, kFrameBytes);
+    g_cam_eye = {static_cast<float>(std::sin(double{s.orbit}) * kOrbitRadius),
+                 static_cast<float>(std::sin(double{s.wobble_y}) * kWobbleHeight),
+                 static_cast<float>(std::cos(double{s.orbit}) * kOrbitRadius)};
+    g_cam_target = {0.0f, 0.0f, 0.0f};
+    g_roll = 0.0f;
+    build_view_matrix();
+    std::memset(g_zbuffer, 0, sizeof g_zbuffer);
+    draw_tower(tower_spacing(s.spread_angle));
+    add_wave_picture(g_texture, s.wave_phase);
+}
+
+void scene8_draw() {
+    draw_tower_and_picture();
+    blend_with_prev();
+    save_prev_frame();
+    // After the save: the darkening is shown but never enters the trail.
+    if (g_music_pos > kFadePosition - 1) fade_buffer(g_scene8.fade_out, g_frame.pixels);
+}
+
+// ---- per-tick update ------------------------------------------------------------
+
+void scene8_per_tick() {
+    Scene8State& s = g_scene8;
+    if (g_music_pos == kFadePosition) step_counter(s.fade_out);
+    advance(s.orbit, kOrbitStep);
+    advance(s.wave_phase, kWaveStep);
+    advance(s.wobble_y, kWobbleStep);
+    advance(s.spread_angle, kSpreadStep);
+}
+
+// ---- the scene --------------------------------------------------------------------
+
 void run_scene8() {
-    run_interim_card(8, [] { return g_music_pos == 29 && g_music_row >= 50; });
+    scene8_setup();
+    run_scene_loop({scene8_ended, scene8_draw, scene8_per_tick, nullptr});
 }

@@ -1,0 +1,55 @@
+// Scene 8 as the end of the program: `./retrace --headless --start-scene 8`
+// from the build folder plays it to row 50 of position 29 and exits 0, in
+// every display format; a key during it ends the run at the end of that frame.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <regex>
+#include <string>
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string output;  // standard output and standard error
+};
+
+RunResult run(const std::string& keys, const std::string& arguments) {
+    const std::string command = std::string("cd '") + RETRACE_BINARY_DIR + "' && printf '" + keys +
+                                "' | ./retrace " + arguments + " 2>&1";
+    RunResult r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return r;
+    std::array<char, 4096> buffer;
+    std::size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
+    return r;
+}
+
+TEST(Scene8Run, PlaysToRow50OfPosition29AndExitsZeroInEveryFormat) {
+    const std::regex line(R"(scene 8 first_tick 0 last_tick (\d+) frames (\d+) end_pos 29 end_row 50\n)");
+    for (const char* key : {"1", "2", "3", "4", "5"}) {
+        const RunResult r = run(std::string("\\r") + key, "--headless --timeline --start-scene 8");
+        EXPECT_EQ(r.status, 0) << key << r.output;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(r.output, m, line)) << key << r.output;
+        // Position 28 and 50 rows of 29 at 9 ticks a row and 75 ticks a second.
+        EXPECT_NEAR(std::stod(m[1]), (64 + 50) * 9, 10) << key;
+        EXPECT_GT(std::stoul(m[2]), 1000u) << key;
+        EXPECT_EQ(r.output.find("scene 7"), std::string::npos) << key;
+    }
+}
+
+TEST(Scene8Run, AKeyDuringTheSceneEndsTheRunAtTheEndOfThatFrameWithStatusZero) {
+    const RunResult r = run("\\r1x", "--headless --timeline --start-scene 8");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(std::regex_search(r.output, std::regex(R"(scene 8 first_tick 0 last_tick \d+ frames 1 end_pos )")))
+        << r.output;
+}
+
+}  // namespace
