@@ -167,6 +167,11 @@ extern float g_zbuffer[kZbufferSize];
 // x <- x*D/(D + z) + 160, y <- y*D/(D + z) + 100 for slots 0, 1, 2; z, u, v
 // stay. The caller guarantees D + z >= 1.
 void project_triangle();
+// Slots 0, 1, 2 of g_tri from one face of the mesh in g_verts_out (corners a,
+// b, c; reversed c, b, a, which turns the mesh's outside to a camera outside
+// it), with u, v = (normal_xy[2k] + 1) * scale, (normal_xy[2k+1] + 1) * scale
+// of vertex k. Vertex indices must be below kMeshCapacity.
+void set_tri_from_face(const MeshFace& face, const float* normal_xy, float scale, bool reversed);
 // Reorders the slots (whole) so that y does not decrease from slot 0 to 2, by
 // a fixed sequence of tests in which a <= b means !(a > b).
 void sort_triangle_y();

@@ -78,16 +78,8 @@ void draw_cell_triangle(const std::uint8_t* texels, int width, int height) {
 void draw_mesh_cells(const MeshFace* faces, int face_count, const float* normal_xy, bool reversed) {
     assert(face_count <= 0 || (faces != nullptr && normal_xy != nullptr));
     for (int i = 0; i < face_count; ++i) {
-        const MeshFace& face = faces[i];
-        const int corners[3] = {reversed ? face.c : face.a, face.b, reversed ? face.a : face.c};
-        for (int k = 0; k < 3; ++k) {
-            const int v = corners[k];
-            assert(v >= 0 && v < kMeshCapacity);
-            const Vec3& p = g_verts_out[v];
-            // A unit normal's x and y in -1..1 give texels 0..62.
-            g_tri[k] = {p.x, p.y, p.z, (normal_xy[2 * v] + 1.0f) * 31.0f,
-                        (normal_xy[2 * v + 1] + 1.0f) * 31.0f};
-        }
+        // A unit normal's x and y in -1..1 give texels 0..62.
+        set_tri_from_face(faces[i], normal_xy, 31.0f, reversed);
         draw_cell_triangle(g_env_map, kEnvMapSide, kEnvMapSide);
     }
 }

@@ -1,7 +1,8 @@
-// The set-up steps the rasterizers share on g_tri: the perspective projection
-// onto the 320x200 frame or the 80x50 cell grid, and the top-to-bottom
-// ordering of the corners.
+// The set-up steps the rasterizers share on g_tri: its corners taken from a
+// mesh face, the perspective projection onto the 320x200 frame or the 80x50
+// cell grid, and the top-to-bottom ordering of the corners.
 
+#include <cassert>
 #include <utility>
 
 #include "engine/engine.h"
@@ -52,5 +53,15 @@ void sort_triangle_y() {
         t[2] = t[1];
         t[1] = t[0];
         t[0] = old2;
+    }
+}
+
+void set_tri_from_face(const MeshFace& face, const float* normal_xy, float scale, bool reversed) {
+    const int corners[3] = {reversed ? face.c : face.a, face.b, reversed ? face.a : face.c};
+    for (int k = 0; k < 3; ++k) {
+        const int v = corners[k];
+        assert(v >= 0 && v < kMeshCapacity);
+        const Vec3& p = g_verts_out[v];
+        g_tri[k] = {p.x, p.y, p.z, (normal_xy[2 * v] + 1.0f) * scale, (normal_xy[2 * v + 1] + 1.0f) * scale};
     }
 }
