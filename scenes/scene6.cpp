@@ -1,9 +1,130 @@
-// Scene 6. INTERIM: its test card, ending as the scene does.
+// Scene 6: a flight around the inside of the ring of rectangular cross-section,
+// a green tunnel curving away in flat, view-dependent shades. Every fourth
+// row of the song (rows 4n + 2) darkens the picture, and ten bars at the left
+// edge pulse in brightness. The frame is never cleared; the scene ends at
+// position 24.
 
-#include "scenes/interim_test_card.h"
+#include <cmath>
+#include <cstring>
+
+#include "embedded_assets.h"
+#include "image/image.h"
+#include "scenes/scene6.h"
 #include "scenes/scenes.h"
 #include "shell/shell.h"
 
+Scene6State g_scene6;
+
+// Per-tick steps of the animation variables, radians a tick.
+constexpr double kOrbitStep = 0.002;  // once round the ring in about 42 s
+constexpr double kSwingStep = 0.007;
+constexpr double kBandStep = 0.03;
+
+constexpr float kViewDist = 280.0f;
+constexpr float kFov = 1.0471976f;  // pi / 3
+
+// The wall colour.
+constexpr int kWallBlue = 58;
+constexpr int kWallGreen = 128;
+constexpr int kWallRed = 54;
+
+// The eye and the target on one circle about the z axis, between the ring's
+// inner radius 106.1 and outer radius 152.2; the eye at height 40 of 0..48.4.
+constexpr double kCircleRadius = 140.0;
+constexpr float kEyeHeight = 40.0f;
+constexpr double kTargetSwing = 100.0;
+
+constexpr int kDarkRowPhase = 2;  // song rows 4n + 2 darken the picture
+constexpr int kDarkening = 32;
+
+constexpr int kBarCount = 10;
+constexpr int kBarTop = 6;      // screen row of bar 0's first row
+constexpr int kBarPitch = 20;   // 10 rows of bar, 10 of gap
+constexpr int kBarRows = 10;
+constexpr int kBarFirstByte = 40;   // column 10
+constexpr int kBarBytes = 320;      // columns 10..89, four bytes each
+constexpr double kBarMean = 20.0;   // the level swings 0..40 about it
+constexpr double kBarSwing = 20.0;
+
+// ---- set-up -------------------------------------------------------------------
+
+void scene6_setup() {
+    load_mesh(g_asset_mesh_ring_3ds, g_verts_c, g_faces_b, 1.0f);
+    g_view_dist = kViewDist;
+    g_fov = kFov;
+    // The target starts level with the ring's base and bar 0 half lit; any
+    // start values give the same motion, shifted in phase.
+    g_scene6 = Scene6State{0.0f, 0.0f, 0.0f};
+}
+
+// ---- end test -------------------------------------------------------------------
+
+bool scene6_ended() { return g_music_pos == 24; }
+
+// ---- drawing --------------------------------------------------------------------
+
+void draw_flat_mesh() {
+    for (int i = 0; i < g_mesh_face_count; ++i) {
+        const MeshFace& face = g_faces_b[i];
+        const int corners[3] = {face.a, face.b, face.c};
+        for (int k = 0; k < 3; ++k) {
+            const Vec3& p = g_verts_out[corners[k]];
+            g_tri[k] = {p.x, p.y, p.z, 0.0f, 0.0f};
+        }
+        draw_flat_triangle(kWallBlue, kWallGreen, kWallRed, 1);
+    }
+}
+
+void draw_bands(float phase) {
+    std::uint8_t* frame = frame_bytes(g_frame);
+    float p = phase;
+    for (int i = 0; i < kBarCount; ++i) {
+        const auto level = static_cast<std::uint8_t>(trunc_to_int(kBarSwing * std::sin(double{p}) + kBarMean));
+        for (int r = 0; r < kBarRows; ++r) {
+            std::uint8_t* row = frame + 4 * kFrameWidth * (kBarTop + kBarPitch * i + r) + kBarFirstByte;
+            for (int b = 0; b < kBarBytes; ++b) row[b] = add_saturated(row[b], level);
+        }
+        p += 1.0f;
+    }
+}
+
+static void place_camera() {
+    const Scene6State& s = g_scene6;
+    const float a = s.orbit_angle;
+    // The target one radian ahead on the circle (a float sum).
+    const float ahead = 1.0f + a;
+    g_cam_eye = {static_cast<float>(kCircleRadius * std::sin(double{a})),
+                 static_cast<float>(kCircleRadius * std::cos(double{a})), kEyeHeight};
+    g_cam_target = {static_cast<float>(kCircleRadius * std::sin(double{ahead})),
+                    static_cast<float>(kCircleRadius * std::cos(double{ahead})),
+                    static_cast<float>(kTargetSwing * std::sin(double{s.swing_angle}))};
+    g_roll = 0.0f;
+    build_view_matrix();
+}
+
+void scene6_draw() {
+    // The tunnel covers the screen but row 0 and column 319, which keep what
+    // earlier frames left there: g_frame is not cleared.
+    place_camera();
+    std::memset(g_zbuffer, 0, sizeof g_zbuffer);
+    transform_to_view(g_verts_c, g_verts_out, g_mesh_vertex_count);
+    draw_flat_mesh();
+    if (g_music_row % 4 == kDarkRowPhase) fade_buffer(kDarkening, g_frame.pixels);
+    draw_bands(g_scene6.band_phase);
+}
+
+// ---- per-tick update ------------------------------------------------------------
+
+void scene6_per_tick() {
+    Scene6State& s = g_scene6;
+    advance(s.orbit_angle, kOrbitStep);
+    advance(s.swing_angle, kSwingStep);
+    advance(s.band_phase, kBandStep);
+}
+
+// ---- the scene --------------------------------------------------------------------
+
 void run_scene6() {
-    run_interim_card(6, [] { return g_music_pos == 24; });
+    scene6_setup();
+    run_scene_loop({scene6_ended, scene6_draw, scene6_per_tick, nullptr});
 }
