@@ -133,7 +133,7 @@ void scene5_draw() {
     std::memset(g_zbuffer, 0, sizeof g_zbuffer);
     set_object_rotation(s.angle_x, s.angle_y, s.angle_z);
 
-    // Both renders are in object space: the eye sits on the ring's axis.
+    // No camera: the ring turns in object space before the eye at z = -380.
     transform_object(g_verts_b, g_verts_out, g_mesh_vertex_count, 0.0f, 0.0f, 0.0f);
     compute_normal_xy(g_verts_out, g_faces_b, g_mesh_face_count, g_mesh_vertex_count);
     draw_mesh_textured(g_faces_b, g_mesh_face_count, g_normal_xy, kTextureScale, true);
