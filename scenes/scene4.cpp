@@ -90,8 +90,9 @@ static void draw_spheres() {
     float a = 0.0f;
     for (int k = 0; k < kSphereCount; ++k) {
         const double at = a;
-        transform_object(g_verts_b, g_verts_world, g_saved_vertex_count, static_cast<float>(std::sin(at) * kSphereCircle),
-                         static_cast<float>(std::cos(at) * kSphereCircle), 0.0f);
+        const auto x = static_cast<float>(std::sin(at) * kSphereCircle);
+        const auto y = static_cast<float>(std::cos(at) * kSphereCircle);
+        transform_object(g_verts_b, g_verts_world, g_saved_vertex_count, x, y, 0.0f);
         transform_to_view(g_verts_world, g_verts_out, g_saved_vertex_count);
         draw_mesh_cells(g_faces_a, g_saved_face_count, g_normal_xy_a, true);
         advance(a, kSphereStep);
