@@ -128,6 +128,11 @@ void draw_tower(float spacing) {
     }
 }
 
+// 32 bytes a step (GCC vector type); each lane computes the byte rule.
+using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
+constexpr int kRowBytes = kFrameWidth * 4;
+static_assert(kRowBytes % sizeof(Bytes32) == 0);
+
 void add_wave_picture(const std::uint32_t* picture, float phase) {
     const auto* in = reinterpret_cast<const std::uint8_t*>(picture);
     std::uint8_t* out = frame_bytes(g_frame);
@@ -135,11 +140,16 @@ void add_wave_picture(const std::uint32_t* picture, float phase) {
     for (int r = 0; r < kFrameHeight; ++r) {
         // -200 where sin p = -1 (the picture darkened by 200), 0 where it is 1.
         const int offset = trunc_to_int(std::sin(double{p}) * 100.0 - 100.0);
-        const int row_start = r * kFrameWidth * 4;
-        for (int i = row_start; i < row_start + kFrameWidth * 4; ++i) {
-            int v = in[i] + offset;
-            if (v < 0) v = 0;
-            out[i] = add_saturated(out[i], static_cast<std::uint8_t>(v));
+        Bytes32 darken = {};
+        darken += static_cast<std::uint8_t>(-offset);
+        for (int i = r * kRowBytes; i < (r + 1) * kRowBytes; i += static_cast<int>(sizeof(Bytes32))) {
+            Bytes32 v, f;
+            std::memcpy(&v, in + i, sizeof v);
+            std::memcpy(&f, out + i, sizeof f);
+            v -= v < darken ? v : darken;  // max(0, v + offset)
+            const Bytes32 room = ~f;       // 255 - f
+            f += v < room ? v : room;      // min(255, f + v)
+            std::memcpy(out + i, &f, sizeof f);
         }
         advance(p, 0.2);
     }
