@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/host/digest.h"
 #include "platform/host/display.h"
 #include "platform/host/recorder.h"
 #include "platform/host/scene_records.h"
@@ -50,6 +51,7 @@ void host_mode_changed() {
 // its drawing and presenting, without the wait for the retrace.
 bool host_vertical_retrace() {
     scene_records_frame_done(Clock::now() - frame_started);
+    if (options.digest) digest_scanout();
     display->scanout(++scanouts);
     frame_started = Clock::now();
     return true;
@@ -69,6 +71,7 @@ bool host_shutdown() {
     host_audio_close();
     if (options.timeline) scene_records_print_timeline();
     if (options.stats) scene_records_print_stats();
+    if (options.digest) std::printf("digest %016llx\n", static_cast<unsigned long long>(digest_value()));
     scene_records_clear();
     std::fflush(stdout);
     return recorded;
@@ -80,4 +83,5 @@ void host_reset_for_tests() {
     host_configure(headless);
     scanouts = 0;
     scene_records_clear();
+    digest_reset();
 }

@@ -35,6 +35,7 @@ const char kUsage[] =
     "                      scene 2 finds scene 1's last picture decoded, scene 8\n"
     "                      starts its trail from black\n"
     "  --stats             at exit, a table of frame costs per scene\n"
+    "  --digest            at exit, one hash over every scan-out and scene change\n"
     "  --timeline          at exit, print one line per scene that ran\n"
     "  --help              print this and exit\n"
     "  --version           print the version and exit\n";
@@ -112,6 +113,8 @@ OptionsResult parse_options(int argc, char** argv, HostOptions* options, std::st
             ++i;
         } else if (arg == "--stats") {
             options->stats = true;
+        } else if (arg == "--digest") {
+            options->digest = true;
         } else if (arg == "--sound") {
             if (!value || !parse_sound(value, options)) return needs("device, none or offline, with an optional :22050, :44100 or :48000");
             sound_given = true;

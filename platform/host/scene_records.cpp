@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/host/digest.h"
 #include "platform/host/host.h"
 #include "platform/music/kit_internal.h"
 #include "platform/timeline.h"
@@ -55,6 +56,7 @@ void timeline_scene_ended(int scene, std::uint32_t tick, std::uint32_t position,
     record.end_position = position;
     record.end_row = row;
     record.ended = true;
+    digest_scene(scene, record.first_tick, tick, record.frames, position, row);
 }
 
 int host_current_scene() { return !scenes.empty() && !scenes.back().ended ? scenes.back().scene : 0; }

@@ -327,6 +327,18 @@ bool adapter_in_graphics_mode() { return bios_mode == 0x13 || vbe_mode; }
 
 std::uint8_t adapter_bios_mode() { return bios_mode; }
 
+void adapter_visible_memory(const std::uint8_t** data, std::size_t* size) {
+    *data = nullptr;
+    *size = 0;
+    if (vbe_mode) {
+        *data = video_memory.data();
+        *size = std::min<std::size_t>(std::size_t{bytes_per_line} * vbe_mode->height, video_memory.size());
+    } else if (bios_mode == 0x13) {
+        *data = conventional(kVgaWindow, 64000);
+        *size = 64000;
+    }
+}
+
 void adapter_monitor_picture(MonitorPicture* picture) {
     if (!adapter_in_graphics_mode()) {
         *picture = {};

@@ -17,6 +17,9 @@ void adapter_write_port(std::uint16_t port, std::uint8_t value);
 std::uint8_t* adapter_physical_memory(std::uint32_t physical, std::uint32_t size);
 
 bool adapter_in_graphics_mode();
+// The video memory the monitor scans out in the current graphics mode (lines
+// of the mode's length, top to bottom); size 0 in text mode.
+void adapter_visible_memory(const std::uint8_t** data, std::size_t* size);
 std::uint8_t adapter_bios_mode();
 
 // What a monitor shows of the current graphics mode: width x height pixels,

@@ -73,7 +73,12 @@ TEST(EndToEnd, TheWholeRunInEveryFormatEndsWhereTheSongSays) {
 }
 
 TEST(EndToEnd, TwoHeadlessRunsAreTheSame) {
-    EXPECT_EQ(run("\\r3", "--headless --timeline").output, run("\\r3", "--headless --timeline").output);
+    const RunResult first = run("\\r3", "--headless --timeline --digest");
+    EXPECT_TRUE(std::regex_search(first.output, std::regex("\ndigest [0-9a-f]{16}\n$"))) << first.output;
+    EXPECT_EQ(first.output, run("\\r3", "--headless --timeline --digest").output);
+    // Another format shows other bytes.
+    const std::string other = run("\\r4", "--headless --digest").output;
+    EXPECT_NE(first.output.substr(first.output.size() - 17), other.substr(other.size() - 17));
 }
 
 TEST(EndToEnd, EscAtTheSetUpIsAUserExit) {

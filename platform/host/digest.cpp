@@ -1,0 +1,51 @@
+// A 64-bit multiply-rotate hash over 8-byte words: fast enough to take every
+// scan-out of a headless run, and any changed byte changes it.
+
+#include "platform/host/digest.h"
+
+#include <cstring>
+
+#include "platform/video/adapter.h"
+
+namespace {
+
+constexpr std::uint64_t kStart = 0x9E3779B97F4A7C15ull;
+constexpr std::uint64_t kPrime = 0xC2B2AE3D27D4EB4Full;
+std::uint64_t state = kStart;
+
+void mix(std::uint64_t word) {
+    state ^= word * kPrime;
+    state = (state << 31 | state >> 33) * 0x9FB21C651E98DF25ull;
+}
+
+void mix_bytes(const std::uint8_t* bytes, std::size_t size) {
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        mix(word);
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, bytes + i, size - i);
+    mix(tail ^ size);
+}
+
+}  // namespace
+
+void digest_scanout() {
+    const std::uint8_t* data;
+    std::size_t size;
+    adapter_visible_memory(&data, &size);
+    if (size) mix_bytes(data, size);
+}
+
+void digest_scene(int scene, std::uint32_t first_tick, std::uint32_t last_tick, std::uint64_t frames,
+                  std::uint32_t end_position, std::uint32_t end_row) {
+    for (std::uint64_t v : {std::uint64_t(scene), std::uint64_t{first_tick}, std::uint64_t{last_tick}, frames,
+                            std::uint64_t{end_position}, std::uint64_t{end_row}})
+        mix(v);
+}
+
+std::uint64_t digest_value() { return state; }
+
+void digest_reset() { state = kStart; }
