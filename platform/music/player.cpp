@@ -46,6 +46,7 @@ bool looping = true;
 bool ended = false;
 std::uint64_t handed = 0;  // sample frames rendered and handed to the output
 std::deque<Tag> tags;
+PlayStatus before_first_tick{};  // what the status says until a tick is heard
 std::uint64_t offline_heard = 0;
 std::uint64_t song_length_ms = 0;
 std::uint64_t start_scanout = 0;
@@ -217,6 +218,7 @@ bool stream_start(MusicModule* module, const SoundConfig& sound, bool loop) {
     handed = 0;
     offline_heard = 0;
     tags.clear();
+    before_first_tick = PlayStatus{};
     start_scanout = host_scanout_count();
     start_time = std::chrono::steady_clock::now();
     if (config.output != SoundOutput::offline) {
@@ -255,7 +257,7 @@ bool stream_status(PlayStatus* status) {
     std::lock_guard<std::mutex> hold(lock);
     if (!playing) return false;
     const Tag* tag = tag_heard();
-    *status = tag ? tag->status : PlayStatus{};
+    *status = tag ? tag->status : before_first_tick;
     return true;
 }
 
@@ -284,8 +286,11 @@ void stream_seek(std::uint32_t position) {
     std::lock_guard<std::mutex> hold(lock);
     if (!playing) return;
     xmp_set_position(playing->context, static_cast<int>(position));
-    // What is queued for the device is from before the jump: drop it.
+    // What is queued for the device is from before the jump: drop it, and
+    // until the first tick after it is heard the song stands at the jump.
     if (config.output == SoundOutput::device) host_audio_clear();
+    tags.clear();
+    before_first_tick = PlayStatus{position, 0, 0, 0, 0};
 }
 
 // Lock-step: by scan-out n the song has sounded for (n - start) display

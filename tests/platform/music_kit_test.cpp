@@ -121,6 +121,24 @@ TEST_F(MusicKit, StatusFollowsTheSampleBeingHeard) {
     EXPECT_TRUE(music_free_module(module));
 }
 
+TEST_F(MusicKit, ASeekStandsAtItsPositionUntilTheFirstTickIsHeard) {
+    MusicModule* module = music_load_module(RETRACE_MODULE);
+    const std::uint32_t handle = music_play_module(module, 1);
+    PlayStatus status{};
+    ASSERT_TRUE(music_get_play_status(handle, &status));
+    EXPECT_EQ(status.position, 0u);
+    music_seek(12);
+    ASSERT_TRUE(music_get_play_status(handle, &status));
+    EXPECT_EQ(status.position, 12u);
+    EXPECT_EQ(status.row, 0u);
+    for (int i = 0; i < 75; ++i) host_vertical_retrace();
+    ASSERT_TRUE(music_get_play_status(handle, &status));
+    EXPECT_EQ(status.position, 12u);
+    EXPECT_GT(status.row, 5u);
+    EXPECT_TRUE(music_stop_module(handle));
+    EXPECT_TRUE(music_free_module(module));
+}
+
 std::atomic<int> calls{0};
 void count_call() { ++calls; }
 
