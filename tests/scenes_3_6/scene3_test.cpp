@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "image/image.h"
 #include "scenes/scene3.h"
