@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/dos/dos_internal.h"
 #include "platform/host/display.h"
 #include "platform/host/png_file.h"
 #include "platform/host/recorder.h"
@@ -21,6 +22,7 @@ public:
 
     void scanout(std::uint64_t number) override {
         music_simulated_scanout(number);
+        press_scripted_keys();
         recorder_frame(number);
         if (options_.frames_dir.empty() || !capture_this(number)) return;
         adapter_monitor_picture(&picture_);
@@ -40,6 +42,15 @@ public:
     ~HeadlessDisplay() override { close(); }
 
 private:
+    // A scripted key is typed at the first scan-out at or after its tick.
+    void press_scripted_keys() {
+        const std::uint64_t tick = timer_ticks();
+        while (next_key_ < options_.key_at.size() && options_.key_at[next_key_] <= tick) {
+            keyboard_push(kScriptedKey);
+            ++next_key_;
+        }
+    }
+
     bool capture_this(std::uint64_t number) {
         if (options_.shot_at.empty()) return (number - 1) % static_cast<std::uint64_t>(options_.every) == 0;
         const std::uint64_t tick = timer_ticks();
@@ -76,6 +87,8 @@ private:
     MonitorPicture picture_;
     std::FILE* index_ = nullptr;
     std::size_t next_shot_ = 0;
+    std::size_t next_key_ = 0;
+    static constexpr std::uint8_t kScriptedKey = ' ';
 };
 
 }  // namespace
@@ -83,5 +96,6 @@ private:
 std::unique_ptr<Display> make_headless_display(const HostOptions& options) {
     HostOptions sorted = options;
     std::sort(sorted.shot_at.begin(), sorted.shot_at.end());
+    std::sort(sorted.key_at.begin(), sorted.key_at.end());
     return std::make_unique<HeadlessDisplay>(sorted);
 }

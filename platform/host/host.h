@@ -23,6 +23,7 @@ struct HostOptions {
     int record_width = 1440, record_height = 1080;
     int start_scene = 1;                   // the run starts with this scene
     bool stats = false;                    // at exit, frame costs per scene
+    std::vector<std::uint32_t> key_at;     // headless: a key is pressed at each of these ticks
     bool digest = false;                   // at exit, one hash over the run's pictures and scenes
     std::string frames_dir;           // headless: write scan-outs as PNG files here
     int every = 1;                    // ... every Nth of them

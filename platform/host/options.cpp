@@ -36,6 +36,8 @@ const char kUsage[] =
     "                      starts its trail from black\n"
     "  --stats             at exit, a table of frame costs per scene\n"
     "  --digest            at exit, one hash over every scan-out and scene change\n"
+    "  --key-at TICK       with --headless: press a key at the first scan-out at or\n"
+    "                      after TICK (may be given more than once)\n"
     "  --timeline          at exit, print one line per scene that ran\n"
     "  --help              print this and exit\n"
     "  --version           print the version and exit\n";
@@ -115,6 +117,10 @@ OptionsResult parse_options(int argc, char** argv, HostOptions* options, std::st
             options->stats = true;
         } else if (arg == "--digest") {
             options->digest = true;
+        } else if (arg == "--key-at") {
+            if (!parse_number(value, 0, 0xFFFFFFFFL, &n)) return needs("a tick number");
+            options->key_at.push_back(static_cast<std::uint32_t>(n));
+            ++i;
         } else if (arg == "--sound") {
             if (!value || !parse_sound(value, options)) return needs("device, none or offline, with an optional :22050, :44100 or :48000");
             sound_given = true;
@@ -169,6 +175,10 @@ OptionsResult parse_options(int argc, char** argv, HostOptions* options, std::st
     }
     if (!options->frames_dir.empty() && !options->headless) {
         *error = "--frames needs --headless";
+        return OptionsResult::error;
+    }
+    if (!options->key_at.empty() && !options->headless) {
+        *error = "--key-at needs --headless";
         return OptionsResult::error;
     }
     if ((every_given || shots_given) && options->frames_dir.empty()) {

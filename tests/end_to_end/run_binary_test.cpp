@@ -243,3 +243,26 @@ TEST(EndToEndRecord, WithoutTheEncoderNothingStarts) {
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_EQ(out, "retrace: --record needs the ffmpeg program, which is not on the PATH (Debian package ffmpeg)\n");
 }
+
+TEST(EndToEnd, AKeyInTheMiddleOfEachSceneEndsTheRunAtTheEndOfThatFrame) {
+    // Where each scene runs in a whole headless run, from its timeline.
+    const RunResult whole = run("", "--headless --sound offline --format 1 --timeline");
+    const std::regex line(R"(scene (\d) first_tick (\d+) last_tick (\d+) )");
+    int scenes = 0;
+    for (std::sregex_iterator it(whole.output.begin(), whole.output.end(), line), end; it != end; ++it, ++scenes) {
+        const int scene = std::stoi((*it)[1]);
+        // The run starts with that scene, and the key comes halfway through it.
+        const unsigned long middle = (std::stoul((*it)[3]) - std::stoul((*it)[2])) / 2;
+        const RunResult r = run("", "--headless --sound offline --format 1 --timeline --start-scene " +
+                                        std::to_string(scene) + " --key-at " + std::to_string(middle));
+        EXPECT_EQ(r.status, 0) << scene;
+        std::smatch last;
+        ASSERT_TRUE(std::regex_search(r.output, last, std::regex(R"(scene (\d) first_tick \d+ last_tick (\d+) )")))
+            << r.output;
+        // The last line is the scene the key ended, one frame (one tick) after the key.
+        std::string tail = r.output.substr(r.output.rfind("scene "));
+        EXPECT_EQ(tail.rfind("scene " + std::to_string(scene) + " ", 0), 0u) << scene << r.output;
+        EXPECT_NE(tail.find(" last_tick " + std::to_string(middle) + " "), std::string::npos) << scene << tail;
+    }
+    EXPECT_EQ(scenes, 8);
+}
