@@ -266,3 +266,17 @@ TEST(EndToEnd, AKeyInTheMiddleOfEachSceneEndsTheRunAtTheEndOfThatFrame) {
     }
     EXPECT_EQ(scenes, 8);
 }
+
+// The pictures of a whole headless run in each format, held as one hash each.
+// A change that is meant to change the pictures changes these with it; any
+// other change (a faster rasterizer, say) must leave them as they are.
+TEST(EndToEnd, TheDigestOfEachFormatHoldsThePictures) {
+    const std::pair<const char*, const char*> digests[] = {
+        {"1", "97ef27c72734619e"}, {"2", "f1ab2512af7f38fd"}, {"3", "b2e142bee608f3d6"},
+        {"4", "5ffdb59712a19209"}, {"5", "fa56eb0eddfd7249"}};
+    for (const auto& [format, digest] : digests) {
+        const RunResult r = run("", std::string("--headless --sound offline --digest --format ") + format);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(ends_with(r.output, std::string("digest ") + digest + "\n")) << format << r.output.substr(r.output.size() - 30);
+    }
+}
