@@ -40,7 +40,6 @@ constexpr int kBandRows = 14;
 constexpr int kUpperBandRow = 100;
 constexpr int kLowerBandRow = 182;
 
-constexpr int kFlareDrawn = kFlareSide / 2;  // every second texel row and column
 // The flare's top-left corner lies half the texel grid (8 pixels) left of and
 // above the projected point, so the drawn 8x8 flare's centre sits 4 pixels left
 // of and above it: a point at the origin has its centre texel at (156, 96).
@@ -125,30 +124,6 @@ static void shape_sphere(float phase, double radius, double ripple) {
 
 void shape_sphere_large(float phase) { shape_sphere(phase, 80.0, 30.0); }
 void shape_sphere_small(float phase) { shape_sphere(phase, 50.0, 20.0); }
-
-// Frame blue, green and red get texel bytes kToBlue, kToGreen, kToRed.
-template <int kToBlue, int kToGreen, int kToRed>
-static void add_flare(int x, int y) {
-    std::uint8_t* frame = frame_bytes(g_frame);
-    for (int k = 0; k < kFlareDrawn; ++k) {
-        // 64-bit, so a corner near the int range cannot overflow.
-        const std::int64_t row = std::int64_t{y} + k;
-        if (row >= kFrameHeight) return;
-        if (row < 0) continue;
-        for (int c = 0; c < kFlareDrawn; ++c) {
-            const std::int64_t col = std::int64_t{x} + c;
-            if (col < 0 || col >= kFrameWidth) continue;
-            const std::uint8_t* texel = g_flare + 4 * (2 * k * kFlareSide + 2 * c);
-            std::uint8_t* out = frame + 4 * (row * kFrameWidth + col);
-            out[0] = add_saturated(out[0], texel[kToBlue]);
-            out[1] = add_saturated(out[1], texel[kToGreen]);
-            out[2] = add_saturated(out[2], texel[kToRed]);
-        }
-    }
-}
-
-void add_flare_bgr(int x, int y) { add_flare<0, 1, 2>(x, y); }
-void add_flare_grb(int x, int y) { add_flare<1, 2, 0>(x, y); }
 
 static void draw_flares(void (*add)(int, int)) {
     const float d = g_view_dist;

@@ -1,37 +1,130 @@
-// The glow sprites of scenes 1 and 3: a 64x64 picture added into g_frame behind
-// a depth test, with one of three channel mappings. The size never changes with
-// depth; only the depth test and the screen edges cut the square.
+// The additive glows: scene 1's and 3's 64x64 sprites, added into g_frame
+// behind a depth test, and scene 2's 8x8 flares, added without one; each with
+// one of the channel mappings. The size never changes with depth; only the
+// depth test and the screen edges cut the square.
+//
+// The plain rule for one pixel is add_pixel below; the lanes of the 8-pixel
+// steps compute exactly it, and a test holds both forms to a plain copy of
+// the rule on random pictures, depths and corners.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
+#include "engine/engine.h"
+#include "image/cpu_clones.h"
 #include "image/image.h"
 #include "scenes/scenes.h"
 
-// Frame blue, green and red get sprite bytes kToBlue, kToGreen, kToRed
-// (0 blue, 1 green, 2 red).
+namespace {
+
+// 8 pixels a step: one AVX2 register, or two SSE2 registers on the baseline.
+using Pixels8 = std::uint32_t __attribute__((vector_size(32)));
+using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
+using Depths8 = float __attribute__((vector_size(32)));
+constexpr int kLanePixels = 8;
+
+// Frame blue, green and red get source bytes kToBlue, kToGreen, kToRed (0
+// blue, 1 green, 2 red); the frame's fourth byte stays.
 template <int kToBlue, int kToGreen, int kToRed>
-static void add_sprite(int x, int y, float depth) {
+struct Mapping {
+    static void add_pixel(std::uint8_t* out, const std::uint8_t* in) {
+        out[0] = add_saturated(out[0], in[kToBlue]);
+        out[1] = add_saturated(out[1], in[kToGreen]);
+        out[2] = add_saturated(out[2], in[kToRed]);
+    }
+    // Source pixels with their bytes moved to where they are added, and a zero
+    // fourth byte, which leaves the frame's as it is. (In place: vectors are
+    // never passed by value, whose registers differ between the clones.)
+    static void map_bytes(Pixels8& in) {
+        in = ((in >> (8 * kToBlue)) & 0xFFu) | (((in >> (8 * kToGreen)) & 0xFFu) << 8) |
+             (((in >> (8 * kToRed)) & 0xFFu) << 16);
+    }
+};
+
+// min(255, f + s) in every byte: f + min(s, 255 - f), and 255 - f = ~f.
+[[gnu::always_inline]] inline void add_lanes(std::uint8_t* out, const Pixels8& in) {
+    Bytes32 f;
+    std::memcpy(&f, out, sizeof f);
+    const auto s = reinterpret_cast<Bytes32>(in);
+    const Bytes32 room = ~f;
+    f += s < room ? s : room;
+    std::memcpy(out, &f, sizeof f);
+}
+
+// The columns c of a square of side pixels at screen column x with 0 <= x + c
+// < kFrameWidth, as first and one past the last (64-bit, so a corner near the
+// int range cannot overflow); likewise for rows.
+struct Span {
+    int first, end;
+};
+Span on_screen(int x, int side, int screen_side) {
+    const std::int64_t first = std::clamp<std::int64_t>(-std::int64_t{x}, 0, side);
+    const std::int64_t end = std::clamp<std::int64_t>(screen_side - std::int64_t{x}, first, side);
+    return {static_cast<int>(first), static_cast<int>(end)};
+}
+
+template <typename M>
+[[gnu::always_inline]] inline void add_sprite(int x, int y, float depth) {
     std::uint8_t* frame = frame_bytes(g_frame);
     const auto* sprite = reinterpret_cast<const std::uint8_t*>(g_sprite);
-    for (int r = 0; r < kSpriteSide; ++r) {
-        // 64-bit, so a corner near the int range cannot overflow.
-        const std::int64_t screen_row = std::int64_t{y} + r;
-        if (screen_row >= kFrameHeight) return;
-        if (screen_row < 0) continue;
-        for (int c = 0; c < kSpriteSide; ++c) {
-            const std::int64_t screen_col = std::int64_t{x} + c;
-            if (screen_col < 0 || screen_col >= kFrameWidth) continue;
-            const int pixel = static_cast<int>(screen_row * kFrameWidth + screen_col);
+    const Span rows = on_screen(y, kSpriteSide, kFrameHeight);
+    const Span cols = on_screen(x, kSpriteSide, kFrameWidth);
+    const Depths8 depths = Depths8{} + depth;
+    for (int r = rows.first; r < rows.end; ++r) {
+        const int row_start = (y + r) * kFrameWidth + x;  // may be negative; + c never is
+        int c = cols.first;
+        for (; c + kLanePixels <= cols.end; c += kLanePixels) {
+            Depths8 z;
+            Pixels8 in;
+            std::memcpy(&z, g_zbuffer + (row_start + c), sizeof z);
+            std::memcpy(&in, sprite + 4 * (r * kSpriteSide + c), sizeof in);
+            M::map_bytes(in);
+            // Kept where the pixel passes (false for a NaN either side).
+            in &= reinterpret_cast<Pixels8>(z <= depths);
+            add_lanes(frame + 4 * (row_start + c), in);
+        }
+        for (; c < cols.end; ++c) {
+            const int pixel = row_start + c;
             if (!(g_zbuffer[pixel] <= depth)) continue;
-            std::uint8_t* out = frame + 4 * pixel;
-            const std::uint8_t* in = sprite + 4 * (r * kSpriteSide + c);
-            out[0] = add_saturated(out[0], in[kToBlue]);
-            out[1] = add_saturated(out[1], in[kToGreen]);
-            out[2] = add_saturated(out[2], in[kToRed]);
+            M::add_pixel(frame + 4 * pixel, sprite + 4 * (r * kSpriteSide + c));
         }
     }
 }
 
-void add_sprite_bgr(int x, int y, float depth) { add_sprite<0, 1, 2>(x, y, depth); }
-void add_sprite_rgb(int x, int y, float depth) { add_sprite<2, 1, 0>(x, y, depth); }
-void add_sprite_grb(int x, int y, float depth) { add_sprite<1, 2, 0>(x, y, depth); }
+constexpr int kFlareDrawn = kFlareSide / 2;  // every second texel row and column
+static_assert(kFlareDrawn == kLanePixels);
+
+template <typename M>
+[[gnu::always_inline]] inline void add_flare(int x, int y) {
+    std::uint8_t* frame = frame_bytes(g_frame);
+    const Span rows = on_screen(y, kFlareDrawn, kFrameHeight);
+    const Span cols = on_screen(x, kFlareDrawn, kFrameWidth);
+    for (int k = rows.first; k < rows.end; ++k) {
+        const int row_start = (y + k) * kFrameWidth + x;
+        const std::uint8_t* texels = g_flare + 4 * (2 * k * kFlareSide);
+        if (cols.first == 0 && cols.end == kFlareDrawn) {
+            Pixels8 left, right;
+            std::memcpy(&left, texels, sizeof left);
+            std::memcpy(&right, texels + sizeof left, sizeof right);
+            Pixels8 even = __builtin_shuffle(left, right, Pixels8{0, 2, 4, 6, 8, 10, 12, 14});
+            M::map_bytes(even);
+            add_lanes(frame + 4 * row_start, even);
+            continue;
+        }
+        for (int c = cols.first; c < cols.end; ++c) M::add_pixel(frame + 4 * (row_start + c), texels + 4 * 2 * c);
+    }
+}
+
+using Bgr = Mapping<0, 1, 2>;
+using Rgb = Mapping<2, 1, 0>;
+using Grb = Mapping<1, 2, 0>;
+
+}  // namespace
+
+RETRACE_CPU_CLONES void add_sprite_bgr(int x, int y, float depth) { add_sprite<Bgr>(x, y, depth); }
+RETRACE_CPU_CLONES void add_sprite_rgb(int x, int y, float depth) { add_sprite<Rgb>(x, y, depth); }
+RETRACE_CPU_CLONES void add_sprite_grb(int x, int y, float depth) { add_sprite<Grb>(x, y, depth); }
+
+RETRACE_CPU_CLONES void add_flare_bgr(int x, int y) { add_flare<Bgr>(x, y); }
+RETRACE_CPU_CLONES void add_flare_grb(int x, int y) { add_flare<Grb>(x, y); }
