@@ -3,11 +3,14 @@
 // with the level; and the whole-grid and whole-frame steps that the dithered
 // scenes (4, 5 and 7) put around it.
 
+#include <array>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 
 #include "embedded_assets.h"
 #include "engine/engine.h"
+#include "image/cpu_clones.h"
 #include "image/image.h"
 #include "scenes/scenes.h"
 
@@ -26,9 +29,29 @@ constexpr int kGlyphCount = 256;
 static_assert(kGlyphRows * kGlyphCount == kDitherGlyphBytes);
 static_assert(kCellColumns * kGlyphWidth / 2 == kFrameWidth && kCellRows * kGlyphRows == kFrameHeight);
 
+// Eight pixel words at a time (GCC vector type): one glyph row, or eight
+// pixels of a frame row.
+using Pixels8 = std::uint32_t __attribute__((vector_size(32)));
+constexpr int kLanePixels = 8;
+static_assert(kGlyphWidth == kLanePixels && kFramePixels % kLanePixels == 0);
+
+// The eight pixels of one glyph row for each bit pattern: bit 7 is the
+// leftmost pixel; a set bit is white (kColourMask), a clear one black.
+using GlyphRow = std::array<std::uint32_t, kGlyphWidth>;
+constexpr std::array<GlyphRow, 256> make_glyph_rows() {
+    std::array<GlyphRow, 256> rows{};
+    for (int bits = 0; bits < 256; ++bits) {
+        for (int p = 0; p < kGlyphWidth; ++p) rows[bits][p] = (bits >> (7 - p) & 1) != 0 ? kColourMask : 0u;
+    }
+    return rows;
+}
+constexpr std::array<GlyphRow, 256> kGlyphRowPixels = make_glyph_rows();
+
 }  // namespace
 
-void expand_cells_dithered() {
+// Each glyph row goes out as one 8-pixel word from kGlyphRowPixels; the
+// fourth byte of every frame pixel stays.
+RETRACE_CPU_CLONES void expand_cells_dithered() {
     std::uint32_t* out = g_frame.pixels;
     for (int i = 0; i < kCellRows; ++i) {
         const std::uint8_t* cells = g_cell_shade + i * kCellColumns;
@@ -40,21 +63,28 @@ void expand_cells_dithered() {
             for (int l = 0; l < kGlyphRows; ++l) {
                 const int bits = g_dither_glyphs[kGlyphCount * l + k];
                 std::uint32_t* row = out + (kGlyphRows * i + l) * kFrameWidth + kGlyphWidth * j;
-                for (int p = 0; p < kGlyphWidth; ++p) {
-                    const bool white = (bits >> (7 - p) & 1) != 0;
-                    row[p] = (row[p] & kFourthByte) | (white ? kColourMask : 0u);
-                }
+                Pixels8 f, glyph;
+                std::memcpy(&f, row, sizeof f);
+                std::memcpy(&glyph, kGlyphRowPixels[bits].data(), sizeof glyph);
+                f = (f & kFourthByte) | glyph;
+                std::memcpy(row, &f, sizeof f);
             }
         }
     }
 }
 
-void overlay_picture() {
-    for (int i = 0; i < kFramePixels; ++i) {
-        const std::uint32_t picture = g_texture[i];
-        const bool bright = (picture & 0xFF) > kOverlayDark || (picture >> 8 & 0xFF) > kOverlayDark ||
-                            (picture >> 16 & 0xFF) > kOverlayDark;
-        if (bright) g_frame.pixels[i] = (g_frame.pixels[i] & kFourthByte) | (picture & kColourMask);
+// Per pixel: the picture's blue, green and red replace the frame's when any
+// of the three is above kOverlayDark. Here as a mask, eight pixels a step.
+RETRACE_CPU_CLONES void overlay_picture() {
+    for (int i = 0; i < kFramePixels; i += kLanePixels) {
+        Pixels8 picture, f;
+        std::memcpy(&picture, g_texture + i, sizeof picture);
+        std::memcpy(&f, g_frame.pixels + i, sizeof f);
+        const auto bright = reinterpret_cast<Pixels8>(((picture & 0xFF) > kOverlayDark) |
+                                                      ((picture >> 8 & 0xFF) > kOverlayDark) |
+                                                      ((picture >> 16 & 0xFF) > kOverlayDark));
+        f = (f & (kFourthByte | ~bright)) | (picture & kColourMask & bright);
+        std::memcpy(g_frame.pixels + i, &f, sizeof f);
     }
 }
 

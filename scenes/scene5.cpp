@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "embedded_assets.h"
+#include "image/cpu_clones.h"
 #include "image/image.h"
 #include "scenes/scene5.h"
 #include "scenes/scenes.h"
@@ -80,27 +81,47 @@ bool scene5_ended() { return g_music_pos == 22; }
 
 // ---- drawing --------------------------------------------------------------------
 
+// The loops below work on whole pixel words: blue, green and red are the low
+// three bytes, and the fourth byte of every pixel they write stays.
+constexpr std::uint32_t kColourMask = 0x00FFFFFFu;
+
+static std::uint32_t load_pixel(const std::uint8_t* bytes) {
+    std::uint32_t p;
+    std::memcpy(&p, bytes, sizeof p);
+    return p;
+}
+static void store_pixel(std::uint8_t* bytes, std::uint32_t p) { std::memcpy(bytes, &p, sizeof p); }
+
 void sample_grid() {
     const std::uint8_t* frame = frame_bytes(g_frame);
     for (int r = 0; r < kThumbHeight; ++r) {
         for (int c = 0; c < kThumbWidth; ++c) {
             const std::uint8_t* in = frame + 4 * (4 * r * kFrameWidth + 4 * c);
             std::uint8_t* out = g_thumb + 4 * (r * kThumbWidth + c);
-            out[0] = in[0];
-            out[1] = in[1];
-            out[2] = in[2];
+            store_pixel(out, (load_pixel(out) & ~kColourMask) | (load_pixel(in) & kColourMask));
         }
     }
 }
 
-void blend_thumbnail(int x0, int y0) {
+// Eight pixel words a step (GCC vector type).
+using Pixels8 = std::uint32_t __attribute__((vector_size(32)));
+static_assert(kThumbWidth % 8 == 0);
+
+// Each colour byte becomes (out + in) / 2 rounded down: the shared bits plus
+// half of the differing ones, the halves kept inside their bytes by 0x7F.
+RETRACE_CPU_CLONES void blend_thumbnail(int x0, int y0) {
     assert(x0 >= 0 && x0 + kThumbWidth <= kFrameWidth && y0 >= 0 && y0 + kThumbHeight <= kFrameHeight);
     std::uint8_t* frame = frame_bytes(g_frame);
     for (int r = 0; r < kThumbHeight; ++r) {
-        for (int c = 0; c < kThumbWidth; ++c) {
+        for (int c = 0; c < kThumbWidth; c += 8) {
             const std::uint8_t* in = g_thumb + 4 * (r * kThumbWidth + c);
             std::uint8_t* out = frame + 4 * ((y0 + r) * kFrameWidth + x0 + c);
-            for (int b = 0; b < 3; ++b) out[b] = static_cast<std::uint8_t>((out[b] + in[b]) / 2);
+            Pixels8 o, t;
+            std::memcpy(&o, out, sizeof o);
+            std::memcpy(&t, in, sizeof t);
+            const Pixels8 mean = (o & t) + ((o ^ t) >> 1 & 0x7F7F7F7Fu);
+            o = (o & ~kColourMask) | (mean & kColourMask);
+            std::memcpy(out, &o, sizeof o);
         }
     }
 }
@@ -113,9 +134,10 @@ void copy_left_swapped() {
         assert(g_split[y] >= 0 && g_split[y] < kFrameWidth);
         for (int x = 0; x < g_split[y]; ++x) {
             const int i = 4 * (y * kFrameWidth + x);
-            frame[i] = scratch[i];
-            frame[i + 1] = scratch[i + 2];
-            frame[i + 2] = scratch[i + 1];
+            // Blue stays; green and red change places.
+            const std::uint32_t in = load_pixel(scratch + i);
+            const std::uint32_t swapped = (in & 0xFFu) | (in >> 8 & 0xFF00u) | (in << 8 & 0xFF0000u);
+            store_pixel(frame + i, (load_pixel(frame + i) & ~kColourMask) | swapped);
         }
     }
 }
