@@ -58,14 +58,19 @@ bool xm_layout_complete(const std::uint8_t* bytes, std::size_t size, std::string
         }
         const std::uint32_t sample_header = r.u32(at + 29);
         at += header;
+        // Sample headers of size 0 all stand at one place: one read stands for
+        // them all, where reading it for each would take up to 65535 x 65535
+        // steps over a file of a few bytes.
+        const std::uint32_t distinct = sample_header == 0 ? 1 : samples;
         std::uint64_t data = 0;
-        for (std::uint32_t s = 0; s < samples; ++s, at += sample_header) {
+        for (std::uint32_t s = 0; s < distinct; ++s, at += sample_header) {
             if (!r.has(at, 4)) {
                 *why = "it ends inside the samples of instrument " + std::to_string(i + 1);
                 return false;
             }
             data += r.u32(at);
         }
+        if (sample_header == 0) data *= samples;
         at += data;
         if (!r.has(at, 0)) {
             *why = "it ends inside the sample data of instrument " + std::to_string(i + 1);
