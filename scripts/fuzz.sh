@@ -29,12 +29,16 @@ for target in $targets; do
   extra=""
   [ "$target" = music_fuzz ] && extra="-dict=fuzz/xm.dict"
   log="$build/$target.log"
+  # Inputs that once found a fault run first, every time.
+  regressions=""
+  [ -d "fuzz/regressions/$target" ] && regressions="fuzz/regressions/$target"
   # A fixed seed makes the short run the same on every machine; inputs up to
-  # the size of our largest seed (the module) and a little past it.
+  # the size of our largest seed (the module) and a little past it; an input
+  # that takes more than 30 s is a hang.
   # shellcheck disable=SC2086
-  if ! "$build/fuzz/$target" -runs="$runs" -seed=1 -max_len=2000000 -rss_limit_mb=4096 \
+  if ! "$build/fuzz/$target" -runs="$runs" -seed=1 -max_len=2000000 -rss_limit_mb=4096 -timeout=30 \
       -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" $extra \
-      "$build/corpus/$target" "$build/seeds/$target" >"$log" 2>&1; then
+      "$build/corpus/$target" "$build/seeds/$target" $regressions >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "fuzz: $target failed (log: $log)"
     exit 1
