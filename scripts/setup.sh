@@ -5,7 +5,8 @@ set -eu
 cd "$(dirname "$0")/.."
 
 packages="build-essential cmake pkg-config libsdl2-dev libxmp-dev libpng-dev
-libgtest-dev libgmock-dev libbenchmark-dev libopenmpt-dev ffmpeg"
+libgtest-dev libgmock-dev libbenchmark-dev libopenmpt-dev ffmpeg
+clang libclang-rt-14-dev"
 
 missing=""
 for p in $packages; do

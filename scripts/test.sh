@@ -1,12 +1,23 @@
 #!/bin/sh
 # Sets up and builds as play.sh does, then runs every test: in the release
-# build, and again in the sanitizer build (AddressSanitizer and
-# UndefinedBehaviorSanitizer), which also plays the whole demo headless.
+# build; again under AddressSanitizer and UndefinedBehaviorSanitizer (which
+# also play the whole demo headless); a whole real-time run with the timer and
+# audio threads under ThreadSanitizer; twenty headless runs that must give one
+# digest; and a bounded fuzzing run of every fuzz target.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 jobs=$(nproc)
 ctest --preset release -j"$jobs"
+
 cmake --preset asan -DRETRACE_BENCH=OFF >/dev/null
 cmake --build --preset asan -j"$jobs"
 ctest --preset asan -j"$jobs"
+
+cmake --preset tsan -DRETRACE_TESTS=OFF -DRETRACE_BENCH=OFF >/dev/null
+cmake --build --preset tsan -j"$jobs" --target retrace
+(cd build-tsan && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TSAN_OPTIONS="halt_on_error=1 exitcode=66" \
+    ./retrace --sound device --format 1 --timeline </dev/null)
+
+./scripts/repeat_runs.sh 20
+./scripts/fuzz.sh

@@ -10,6 +10,7 @@ namespace {
 constexpr int kDeviceBufferFrames = 1024;
 SDL_AudioDeviceID device = 0;
 int device_buffer_frames = 0;
+bool lost_for_tests = false;
 
 }  // namespace
 
@@ -48,7 +49,32 @@ void host_audio_clear() {
     if (device) SDL_ClearQueuedAudio(device);
 }
 
+bool host_audio_available(std::string* why) {
+    if (device) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        *why = SDL_GetError();
+        return false;
+    }
+    SDL_AudioSpec want{}, have{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = kDeviceBufferFrames;
+    const SDL_AudioDeviceID probe = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (probe) SDL_CloseAudioDevice(probe);
+    else *why = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return probe != 0;
+}
+
+bool host_audio_lost() {
+    return device && (lost_for_tests || SDL_GetAudioDeviceStatus(device) != SDL_AUDIO_PLAYING);
+}
+
+void host_audio_lose_for_tests() { lost_for_tests = true; }
+
 void host_audio_close() {
+    lost_for_tests = false;
     if (!device) return;
     SDL_CloseAudioDevice(device);
     device = 0;

@@ -22,6 +22,7 @@ struct SceneRecord {
     std::uint32_t end_position, end_row;
     bool ended;
     std::vector<double> frame_costs;  // nanoseconds
+    std::chrono::steady_clock::time_point started, finished;
 };
 std::vector<SceneRecord> scenes;
 
@@ -45,7 +46,8 @@ int timeline_first_scene() { return host_options().start_scene; }
 
 void timeline_scene_started(int scene, std::uint32_t tick, std::uint32_t song_position) {
     if (scenes.empty() && scene > 1) music_seek(song_position);
-    scenes.push_back({scene, tick, tick, host_scanout_count(), 0, 0, 0, false, {}});
+    const auto now = std::chrono::steady_clock::now();
+    scenes.push_back({scene, tick, tick, host_scanout_count(), 0, 0, 0, false, {}, now, now});
 }
 
 void timeline_scene_ended(int scene, std::uint32_t tick, std::uint32_t position, std::uint32_t row) {
@@ -56,6 +58,7 @@ void timeline_scene_ended(int scene, std::uint32_t tick, std::uint32_t position,
     record.end_position = position;
     record.end_row = row;
     record.ended = true;
+    record.finished = std::chrono::steady_clock::now();
     digest_scene(scene, record.first_tick, tick, record.frames, position, row);
 }
 
@@ -91,6 +94,11 @@ void scene_records_print_stats() {
         std::printf("%5d %7llu %7u %9.1f %9.1f %13.2f %12.2f\n", r.scene, static_cast<unsigned long long>(r.frames),
                     r.last_tick - r.first_tick, mean / 1000, p95 / 1000, mean / copy, p95 / copy);
     }
+    if (scenes.empty() || host_is_headless()) return;
+    // In real time: how the tick clock kept to the wall clock over the scenes.
+    const double wall = std::chrono::duration<double>(scenes.back().finished - scenes.front().started).count();
+    if (wall > 0)
+        std::printf("ticks per second of wall time: %.3f\n", (scenes.back().last_tick - scenes.front().first_tick) / wall);
 }
 
 void scene_records_clear() { scenes.clear(); }

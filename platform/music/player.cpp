@@ -104,9 +104,20 @@ void drop_old_tags(std::uint64_t heard) {
     while (tags.size() > kTagsKept && tags[1].first_frame <= heard) tags.pop_front();
 }
 
+// A device that stops playing (unplugged, say) holds its samples for ever;
+// the song then goes on silently in real time from where it was heard.
+void carry_on_without_device() {
+    const std::uint64_t heard = frames_heard();
+    host_audio_clear();
+    config.output = SoundOutput::silent;
+    start_time = std::chrono::steady_clock::now() -
+                 std::chrono::microseconds(heard * 1'000'000 / static_cast<std::uint64_t>(config.mixing_rate));
+}
+
 void run_mixer() {
     std::unique_lock<std::mutex> hold(lock);
     while (!stopping) {
+        if (config.output == SoundOutput::device && host_audio_lost()) carry_on_without_device();
         const std::uint64_t heard = frames_heard();
         while (!ended && handed < heard + kMixAhead) render_tick();
         drop_old_tags(heard);

@@ -18,9 +18,14 @@ struct Choice {
     const char* name;
 };
 
+// Without an audio device the dialog offers no sound alone, and says why.
 std::vector<Choice> choices_for_backend() {
     if (host_is_headless()) return {{SoundOutput::offline, "offline render, in step with the display"}};
-    return {{SoundOutput::device, "audio device"}, {SoundOutput::silent, "no sound"}};
+    std::string why;
+    if (host_options().sound == SoundChoice::device || host_audio_available(&why))
+        return {{SoundOutput::device, "audio device"}, {SoundOutput::silent, "no sound"}};
+    std::printf("(no audio device: %s)\n", why.c_str());
+    return {{SoundOutput::silent, "no sound"}};
 }
 
 // After an Esc byte, the rest of a terminal escape sequence (an arrow key,

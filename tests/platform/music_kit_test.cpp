@@ -139,6 +139,31 @@ TEST_F(MusicKit, ASeekStandsAtItsPositionUntilTheFirstTickIsHeard) {
     EXPECT_TRUE(music_free_module(module));
 }
 
+// A device that stops playing mid-run must not stop the song: the scenes
+// end on its position.
+TEST_F(MusicKit, TheSongGoesOnWhenTheAudioDeviceIsLost) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    HostOptions windowed;  // real time; no window is opened here
+    host_configure(windowed);
+    ASSERT_TRUE(music_close() && music_startup() && music_init()) << music_error_message(music_last_error());
+    MusicModule* module = music_load_module(RETRACE_MODULE);
+    const std::uint32_t handle = music_play_module(module, 1);
+    ASSERT_NE(handle, 0u);
+    auto song_time_after = [](int milliseconds) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        return music_song_time_ms();
+    };
+    const std::uint64_t playing = song_time_after(300);
+    host_audio_lose_for_tests();
+    const std::uint64_t lost = song_time_after(100);
+    const std::uint64_t later = song_time_after(400);
+    EXPECT_GT(later, lost) << playing;
+    EXPECT_GE(lost, playing);
+    EXPECT_TRUE(music_stop_module(handle));
+    EXPECT_TRUE(music_free_module(module));
+    unsetenv("SDL_AUDIODRIVER");
+}
+
 std::atomic<int> calls{0};
 void count_call() { ++calls; }
 

@@ -17,8 +17,10 @@ struct Outcome {
     std::string text;
 };
 
-Outcome answer(const char* keys, bool headless) {
+// The windowed dialog looks for an audio device: SDL's dummy one unless told.
+Outcome answer(const char* keys, bool headless, const char* audio_driver = "dummy") {
     platform_reset_for_tests();
+    setenv("SDL_AUDIODRIVER", audio_driver, 1);
     HostOptions options;
     options.headless = headless;
     host_configure(options);
@@ -26,6 +28,7 @@ Outcome answer(const char* keys, bool headless) {
     keyboard_type(keys);
     SoundConfig config{headless ? SoundOutput::offline : SoundOutput::device, 44100};
     const bool accepted = run_setup_dialog(&config);
+    unsetenv("SDL_AUDIODRIVER");
     return {accepted, config, music_last_error(), out.text()};
 }
 
@@ -72,6 +75,19 @@ TEST(SetupDialog, EscCancelsWithoutAnErrorAndEndOfInputFailsWithOne) {
     const Outcome no_answer = answer("2r", false);
     EXPECT_FALSE(no_answer.accepted);
     EXPECT_EQ(no_answer.error, kMusicNoAnswer);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SetupDialog, WithoutAnAudioDeviceOffersNoSoundAlone) {
+    const Outcome o = answer("\r", false, "no-such-driver");
+    EXPECT_TRUE(o.accepted);
+    EXPECT_EQ(o.config.output, SoundOutput::silent);
+    EXPECT_NE(o.text.find("(no audio device: "), std::string::npos) << o.text;
+    EXPECT_NE(o.text.find("1  output: no sound"), std::string::npos) << o.text;
+    EXPECT_EQ(o.text.find("audio device\n"), std::string::npos) << o.text;
 }
 
 }  // namespace
