@@ -1,6 +1,7 @@
-// Walks the parts of an XM file that declare their own sizes (the header, each
-// pattern, each instrument with its sample headers and sample data) and tells
-// whether the file holds all it declares. A file cut short would otherwise
+// Checks the counts of an XM header and walks the parts of the file that
+// declare their own sizes (the header, each pattern, each instrument with its
+// sample headers and sample data): tells whether the file holds all it
+// declares. A file cut short would otherwise
 // load with whatever the player makes of its missing samples.
 
 #include <cstring>
@@ -29,7 +30,20 @@ bool xm_layout_complete(const std::uint8_t* bytes, std::size_t size, std::string
         *why = "its header is cut short";
         return false;
     }
-    const std::uint32_t patterns = r.u16(70), instruments = r.u16(72);
+    const std::uint32_t orders = r.u16(64), channels = r.u16(68), patterns = r.u16(70), instruments = r.u16(72);
+    if (orders == 0 || orders > 256) {
+        *why = "its order list holds " + std::to_string(orders) + " entries (1 to 256 can be played)";
+        return false;
+    }
+    if (channels == 0 || channels > 64) {
+        *why = "it declares " + std::to_string(channels) + " channels (1 to 64 can be played)";
+        return false;
+    }
+    if (patterns > 256 || instruments > 128) {
+        *why = "it declares " + std::to_string(patterns) + " patterns and " + std::to_string(instruments) +
+               " instruments (at most 256 and 128)";
+        return false;
+    }
     std::uint64_t at = kHeaderSizeField + r.u32(kHeaderSizeField);
     for (std::uint32_t p = 0; p < patterns; ++p) {
         if (!r.has(at, 9)) {

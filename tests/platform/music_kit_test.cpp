@@ -70,10 +70,27 @@ TEST_F(MusicKit, RefusedModuleFilesSayWhy) {
         const std::string truncated = file("cut.xm", std::vector<char>(xm.begin(), xm.begin() + static_cast<long>(cut)));
         EXPECT_EQ(load_error(truncated).rfind("Module file '" + truncated + "' is damaged: it", 0), 0u) << cut;
     }
-    std::vector<char> bad_count = xm;
-    bad_count[70] = static_cast<char>(0xFF);  // far more patterns than the file holds
-    const std::string corrupt = file("corrupt.xm", bad_count);
-    EXPECT_EQ(load_error(corrupt).rfind("Module file '" + corrupt + "' is damaged: it ends inside pattern", 0), 0u);
+    // Header fields that promise more than the file holds, or nothing to play.
+    const struct {
+        std::size_t offset;
+        std::vector<unsigned char> bytes;
+        const char* message;
+    } corruptions[] = {
+        {70, {0xFF, 0x00}, "is damaged: it ends inside pattern"},
+        {70, {0x01, 0x01}, "is damaged: it declares 257 patterns and"},
+        {72, {0x7F, 0x00}, "is damaged: it ends inside instrument"},
+        {60, {0xFF, 0xFF, 0xFF, 0x7F}, "is damaged: it ends inside pattern 0"},  // header size
+        {68, {0x00, 0x00}, "is damaged: it declares 0 channels (1 to 64 can be played)"},
+        {68, {0xFF, 0x00}, "is damaged: it declares 255 channels (1 to 64 can be played)"},
+        {64, {0x00, 0x00}, "is damaged: its order list holds 0 entries (1 to 256 can be played)"},
+    };
+    for (const auto& c : corruptions) {
+        std::vector<char> bad = xm;
+        for (std::size_t i = 0; i < c.bytes.size(); ++i) bad[c.offset + i] = static_cast<char>(c.bytes[i]);
+        const std::string corrupt = file("corrupt.xm", bad);
+        EXPECT_EQ(load_error(corrupt).rfind("Module file '" + corrupt + "' " + c.message, 0), 0u)
+            << c.offset << ": " << music_error_message(music_last_error());
+    }
     const std::string unreadable = file("locked.xm", xm);
     chmod(unreadable.c_str(), 0);
     if (access(unreadable.c_str(), R_OK) != 0) {  // root reads anything
