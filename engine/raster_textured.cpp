@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/engine.h"
+#include "image/cpu_clones.h"
 #include "image/image.h"
 
 namespace {
@@ -32,12 +34,83 @@ struct Texture {
     int width, height;
 };
 
-void draw_span(int p, int count, SpanStep s, const Texture& tex) {
+// The spans of one triangle are gathered and drawn in batches. A span's depth
+// is a chain of float additions (wp, wp + dwp, (wp + dwp) + dwp, ...), which,
+// one span after another, bounds the speed of every pixel; a batch runs the
+// chains of eight spans side by side in the lanes of one vector, each lane
+// adding exactly as the plain chain does. The pixels of one triangle never
+// overlap, so drawing its spans in batches gives the same bits.
+constexpr int kSpanPixels = 16;  // u and v are divided exactly every 16 pixels
+using Floats8 = float __attribute__((vector_size(32)));
+constexpr int kLanes = sizeof(Floats8) / sizeof(float);
+constexpr int kBatchSpans = 8 * kLanes;
+
+struct SpanBatch {
+    int size = 0;
+    int first_pixel[kBatchSpans];
+    int pixels[kBatchSpans];  // 1..16
+    SpanStep step[kBatchSpans];
+    float depth[kBatchSpans][kSpanPixels];  // [j][i]: depth at pixel i of span j
+};
+
+using Ints8 = std::int32_t __attribute__((vector_size(32)));
+using Words8 = std::uint32_t __attribute__((vector_size(32)));
+
+// rows[k][m] <- rows[m][k]: pairs, then quarters, then halves change places.
+[[gnu::always_inline]] inline void transpose(Floats8 (&rows)[kLanes]) {
+    Floats8 t[kLanes];
+    for (int k = 0; k < kLanes; k += 2) {
+        t[k] = __builtin_shuffle(rows[k], rows[k + 1], Ints8{0, 8, 1, 9, 4, 12, 5, 13});
+        t[k + 1] = __builtin_shuffle(rows[k], rows[k + 1], Ints8{2, 10, 3, 11, 6, 14, 7, 15});
+    }
+    for (int k = 0; k < kLanes; k += 4) {
+        for (int h = 0; h < 2; ++h) {
+            rows[k + h] = __builtin_shuffle(t[k + h], t[k + h + 2], Ints8{0, 1, 8, 9, 4, 5, 12, 13});
+            rows[k + h + 2] = __builtin_shuffle(t[k + h], t[k + h + 2], Ints8{2, 3, 10, 11, 6, 7, 14, 15});
+        }
+    }
+    // rows[0..3] now hold columns 0, 2, 1, 3 of the first four rows in their
+    // low halves and columns 4, 6, 5, 7 in their high halves; likewise 4..7.
+    constexpr int kColumnOf[4] = {0, 2, 1, 3};
+    for (int h = 0; h < 4; ++h) {
+        t[kColumnOf[h]] = __builtin_shuffle(rows[h], rows[h + 4], Ints8{0, 1, 2, 3, 8, 9, 10, 11});
+        t[kColumnOf[h] + 4] = __builtin_shuffle(rows[h], rows[h + 4], Ints8{4, 5, 6, 7, 12, 13, 14, 15});
+    }
+    for (int k = 0; k < kLanes; ++k) rows[k] = t[k];
+}
+
+// depth[j][i] = step[j].wp with step[j].dwp added i times, in that order.
+RETRACE_CPU_CLONES void step_depths(SpanBatch& b) {
+    for (int j = 0; j < b.size; j += kLanes) {
+        Floats8 w = {}, dw = {};
+        for (int k = 0; k < kLanes && j + k < b.size; ++k) {
+            w[k] = b.step[j + k].wp;
+            dw[k] = b.step[j + k].dwp;
+        }
+        // Eight steps of eight spans at a time, turned into eight spans' steps.
+        for (int i = 0; i < kSpanPixels; i += kLanes) {
+            Floats8 steps[kLanes];
+            for (Floats8& row : steps) {
+                row = w;
+                w += dw;
+            }
+            transpose(steps);
+            for (int k = 0; k < kLanes; ++k) std::memcpy(&b.depth[j + k][i], &steps[k], sizeof steps[k]);
+        }
+    }
+}
+
+// The plain rule for one span: depth and colour change where the pixel is
+// not behind what the depth buffer holds.
+void draw_span(const SpanBatch& b, int j, const Texture& tex) {
     const int column_mask = tex.width - 1, row_mask = tex.height - 1;
-    for (int i = 0; i < count; ++i, ++p) {
+    SpanStep s = b.step[j];
+    int p = b.first_pixel[j];
+    for (int i = 0; i < b.pixels[j]; ++i, ++p) {
         assert(p >= 0 && p < kFramePixels);
-        if (!(g_zbuffer[p] > s.wp)) {
-            g_zbuffer[p] = s.wp;
+        const float wp = b.depth[j][i];
+        if (!(g_zbuffer[p] > wp)) {
+            g_zbuffer[p] = wp;
             // >> is arithmetic, so negative coordinates wrap like positive ones.
             const int texel = ((s.vf >> 8) & row_mask) * tex.width + ((s.uf >> 8) & column_mask);
             assert(texel >= 0 && texel < tex.width * tex.height);
@@ -46,8 +119,54 @@ void draw_span(int p, int count, SpanStep s, const Texture& tex) {
         }
         s.uf = wrapping_add(s.uf, s.duf);
         s.vf = wrapping_add(s.vf, s.dvf);
-        s.wp += s.dwp;
     }
+}
+
+// draw_span's rule eight pixels at a time, for spans with 16 pixels of the
+// buffers after their start. Every lane reads its texel, and lanes past the
+// span's end, like those behind the depth buffer, write back what they read.
+RETRACE_CPU_CLONES void draw_span_lanes(const SpanBatch& b, int j, const Texture& tex) {
+    const SpanStep& s = b.step[j];
+    const int first = b.first_pixel[j], count = b.pixels[j];
+    const Words8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    for (int i = 0; i < count; i += kLanes) {
+        Floats8 z, w;
+        Words8 colour;
+        std::memcpy(&z, g_zbuffer + first + i, sizeof z);
+        std::memcpy(&w, &b.depth[j][i], sizeof w);
+        std::memcpy(&colour, g_frame.pixels + first + i, sizeof colour);
+        const Words8 step = lane + static_cast<std::uint32_t>(i);
+        const auto keep = reinterpret_cast<Words8>(z > w) | (step >= static_cast<std::uint32_t>(count));
+        // uf + step * duf in 32-bit wrapping arithmetic: the plain stepping's sum.
+        const auto uf = reinterpret_cast<Ints8>(static_cast<std::uint32_t>(s.uf) + step * static_cast<std::uint32_t>(s.duf));
+        const auto vf = reinterpret_cast<Ints8>(static_cast<std::uint32_t>(s.vf) + step * static_cast<std::uint32_t>(s.dvf));
+        const Ints8 texel = ((vf >> 8) & (tex.height - 1)) * tex.width + ((uf >> 8) & (tex.width - 1));
+        Words8 drawn;
+        for (int k = 0; k < kLanes; ++k) drawn[k] = tex.texels[texel[k]];
+        drawn = (colour & 0xFF000000u) | (drawn & 0x00FFFFFFu);
+        colour = keep ? colour : drawn;
+        z = reinterpret_cast<Ints8>(keep) ? z : w;
+        std::memcpy(g_zbuffer + first + i, &z, sizeof z);
+        std::memcpy(g_frame.pixels + first + i, &colour, sizeof colour);
+    }
+}
+
+void draw_batch(SpanBatch& b, const Texture& tex) {
+    step_depths(b);
+    for (int j = 0; j < b.size; ++j) {
+        if (b.first_pixel[j] + kSpanPixels <= kFramePixels)
+            draw_span_lanes(b, j, tex);
+        else
+            draw_span(b, j, tex);
+    }
+    b.size = 0;
+}
+
+void add_span(SpanBatch& b, int p, int count, const SpanStep& step, const Texture& tex) {
+    b.first_pixel[b.size] = p;
+    b.pixels[b.size] = count;
+    b.step[b.size] = step;
+    if (++b.size == kBatchSpans) draw_batch(b, tex);
 }
 
 // The whole texel part of u and v: their fraction is dropped at every span start.
@@ -55,7 +174,8 @@ SpanStep span_start(float u, float v, float w) {
     return {wrapping_mul(trunc_to_int(u), 256), wrapping_mul(trunc_to_int(v), 256), 0, 0, w, 0.0f};
 }
 
-void draw_row(const PerspectiveSetup& s, int r, const PerspectiveRow& row, const Texture& tex) {
+void draw_row(const PerspectiveSetup& s, int r, const PerspectiveRow& row, const Texture& tex,
+              SpanBatch& batch) {
     // Not trunc(xr) - trunc(xl) + 1: a left fraction above the right one ends
     // the span a column early. Undefined or reversed ends give n <= 0.
     int n = trunc_to_int(row.xr - row.xl) + 1;
@@ -63,7 +183,7 @@ void draw_row(const PerspectiveSetup& s, int r, const PerspectiveRow& row, const
     int p = r * kFrameWidth + trunc_to_int(row.xl);
     float uw = row.uwl, vw = row.vwl, w = row.wl;
     float u = uw * (1.0f / w), v = vw * (1.0f / w);
-    while (n >= 16) {
+    while (n >= kSpanPixels) {
         const float we = w + 16.0f * s.d_w, uwe = uw + 16.0f * s.d_uw, vwe = vw + 16.0f * s.d_vw;
         const float ue = uwe * (1.0f / we), ve = vwe * (1.0f / we);
         SpanStep step = span_start(u, v, w);
@@ -71,9 +191,9 @@ void draw_row(const PerspectiveSetup& s, int r, const PerspectiveRow& row, const
         step.duf = wrapping_mul(trunc_to_int(ue - u), 16);
         step.dvf = wrapping_mul(trunc_to_int(ve - v), 16);
         step.dwp = (we - w) * 0.0625f;
-        draw_span(p, 16, step, tex);
-        p += 16;
-        n -= 16;
+        add_span(batch, p, kSpanPixels, step, tex);
+        p += kSpanPixels;
+        n -= kSpanPixels;
         uw = uwe, vw = vwe, w = we, u = ue, v = ve;
     }
     if (n > 0) {
@@ -84,7 +204,7 @@ void draw_row(const PerspectiveSetup& s, int r, const PerspectiveRow& row, const
         step.duf = trunc_to_int(256.0f * ((um - u) / m));
         step.dvf = trunc_to_int(256.0f * ((vm - v) / m));
         step.dwp = (wm - w) / m;
-        draw_span(p, n, step, tex);
+        add_span(batch, p, n, step, tex);
     }
 }
 
@@ -107,12 +227,14 @@ void fill_textured_triangle(const std::uint32_t* texels, int width, int height) 
     PerspectiveSetup setup;
     if (!set_up_perspective(&setup)) return;
     const Texture tex = {texels, width, height};
+    SpanBatch batch;
     const auto last = static_cast<float>(trunc_to_int(g_tri[2].y));
     for (float r = first_fill_row(g_tri[0].y, 0.0f); r <= last; r += 1.0f) {
         if (r > 199.0f) break;
         PerspectiveRow row;
-        if (perspective_row(setup, r, 319.0f, &row)) draw_row(setup, trunc_to_int(r), row, tex);
+        if (perspective_row(setup, r, 319.0f, &row)) draw_row(setup, trunc_to_int(r), row, tex, batch);
     }
+    draw_batch(batch, tex);
 }
 
 void draw_textured_triangle(const std::uint32_t* texels, int width, int height) {

@@ -1,0 +1,149 @@
+// Rasterizer A draws a triangle's spans in batches, eight depth chains and
+// eight pixels at a time; here it is held to a plain copy of its rule, one
+// span and one pixel after another, on random triangles over random depth
+// buffers (ties, zeros and NaNs included) and textures.
+
+#include <gtest/gtest.h>
+
+#include <cassert>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "engine/engine.h"
+#include "image/image.h"
+
+namespace {
+
+std::int32_t wrap_mul(int a, int b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
+}
+std::int32_t wrap_add(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+struct Texture {
+    const std::uint32_t* texels;
+    int width, height;
+};
+
+// Pixels p.. of one span from whole-texel u, v at its start, the depth
+// stepped by one float addition a pixel.
+void plain_span(int p, int count, float u, float v, std::int32_t duf, std::int32_t dvf, float wp,
+                float dwp, const Texture& t) {
+    std::int32_t uf = wrap_mul(trunc_to_int(u), 256), vf = wrap_mul(trunc_to_int(v), 256);
+    for (int i = 0; i < count; ++i, ++p) {
+        if (!(g_zbuffer[p] > wp)) {
+            g_zbuffer[p] = wp;
+            const int texel = ((vf >> 8) & (t.height - 1)) * t.width + ((uf >> 8) & (t.width - 1));
+            g_frame.pixels[p] = (g_frame.pixels[p] & 0xFF000000u) | (t.texels[texel] & 0x00FFFFFFu);
+        }
+        uf = wrap_add(uf, duf);
+        vf = wrap_add(vf, dvf);
+        wp += dwp;
+    }
+}
+
+void plain_row(const PerspectiveSetup& s, int r, const PerspectiveRow& row, const Texture& t) {
+    int n = trunc_to_int(row.xr - row.xl) + 1;
+    if (n <= 0) return;
+    int p = r * kFrameWidth + trunc_to_int(row.xl);
+    float uw = row.uwl, vw = row.vwl, w = row.wl;
+    float u = uw * (1.0f / w), v = vw * (1.0f / w);
+    while (n >= 16) {
+        const float we = w + 16.0f * s.d_w, uwe = uw + 16.0f * s.d_uw, vwe = vw + 16.0f * s.d_vw;
+        const float ue = uwe * (1.0f / we), ve = vwe * (1.0f / we);
+        plain_span(p, 16, u, v, wrap_mul(trunc_to_int(ue - u), 16), wrap_mul(trunc_to_int(ve - v), 16), w,
+                   (we - w) * 0.0625f, t);
+        p += 16;
+        n -= 16;
+        uw = uwe, vw = vwe, w = we, u = ue, v = ve;
+    }
+    if (n > 0) {
+        const float m = static_cast<float>(n);
+        const float wm = w + m * s.d_w, uwm = uw + m * s.d_uw, vwm = vw + m * s.d_vw;
+        const float um = uwm * (1.0f / wm), vm = vwm * (1.0f / wm);
+        plain_span(p, n, u, v, trunc_to_int(256.0f * ((um - u) / m)), trunc_to_int(256.0f * ((vm - v) / m)), w,
+                   (wm - w) / m, t);
+    }
+}
+
+// The plain rasterizer on the projected g_tri, with the shared set-up.
+void plain_fill(const Texture& t) {
+    project_triangle();
+    const auto same = [](const TriVertex& a, const TriVertex& b) { return a.x == b.x && a.y == b.y; };
+    if (same(g_tri[0], g_tri[1]) || same(g_tri[1], g_tri[2]) || same(g_tri[0], g_tri[2])) return;
+    PerspectiveSetup setup;
+    if (!set_up_perspective(&setup)) return;
+    const auto last = static_cast<float>(trunc_to_int(g_tri[2].y));
+    for (float r = first_fill_row(g_tri[0].y, 0.0f); r <= last; r += 1.0f) {
+        if (r > 199.0f) break;
+        PerspectiveRow row;
+        if (perspective_row(setup, r, 319.0f, &row)) plain_row(setup, trunc_to_int(r), row, t);
+    }
+}
+
+struct Random {
+    std::uint32_t state = 88172645u;
+    std::uint32_t next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+    float between(float low, float high) { return low + (high - low) * float(next() % 100000) / 100000.0f; }
+};
+
+struct Case {
+    const char* name;
+    float reach;       // corners within this far of the screen's centre
+    float near, far;   // camera z range of the corners
+    float texel_span;  // u and v range
+    int texture_side;
+};
+
+// Small triangles make tails of every length; large ones full spans and
+// clipping at every edge; far-off texel coordinates wrap.
+const Case kCases[] = {
+    {"small", 30.0f, -40.0f, 200.0f, 64.0f, 256},
+    {"screen-sized", 250.0f, -60.0f, 300.0f, 300.0f, 64},
+    {"beyond the screen", 2000.0f, -79.0f, 50.0f, 1.0e6f, 128},
+    {"near the eye", 120.0f, -79.0f, -70.0f, 500.0f, 16},
+};
+
+TEST(FastTexturedRasterizer, EveryTriangleMatchesThePlainRule) {
+    Random random;
+    g_view_dist = 80.0f;
+    const float depths[] = {0.0f, 0.005f, 0.01f, 0.02f, std::nanf(""), 1.0f};
+    for (const Case& c : kCases) {
+        std::vector<std::uint32_t> texels(static_cast<std::size_t>(c.texture_side * c.texture_side));
+        for (auto& t : texels) t = random.next();
+        const Texture tex = {texels.data(), c.texture_side, c.texture_side};
+        for (int trial = 0; trial < 60; ++trial) {
+            for (auto& p : g_frame.pixels) p = random.next();
+            for (auto& z : g_zbuffer) z = depths[random.next() % 6];
+            TriVertex corners[3];
+            for (auto& v : corners)
+                v = {random.between(-c.reach, c.reach), random.between(-c.reach, c.reach), random.between(c.near, c.far),
+                     random.between(-c.texel_span, c.texel_span), random.between(-c.texel_span, c.texel_span)};
+            // Both windings, so each triangle is drawn once and culled once.
+            for (const bool reversed : {false, true}) {
+                std::vector<std::uint32_t> frame(g_frame.pixels, g_frame.pixels + kFramePixels);
+                std::vector<float> depth(g_zbuffer, g_zbuffer + kZbufferSize);
+                g_tri[0] = corners[reversed ? 2 : 0], g_tri[1] = corners[1], g_tri[2] = corners[reversed ? 0 : 2];
+                plain_fill(tex);
+                std::vector<std::uint32_t> expected_frame(g_frame.pixels, g_frame.pixels + kFramePixels);
+                std::vector<float> expected_depth(g_zbuffer, g_zbuffer + kZbufferSize);
+                std::copy(frame.begin(), frame.end(), g_frame.pixels);
+                std::copy(depth.begin(), depth.end(), g_zbuffer);
+                g_tri[0] = corners[reversed ? 2 : 0], g_tri[1] = corners[1], g_tri[2] = corners[reversed ? 0 : 2];
+                fill_textured_triangle(tex.texels, tex.width, tex.height);
+                ASSERT_EQ(0, std::memcmp(expected_frame.data(), g_frame.pixels, kFrameBytes)) << c.name << " " << trial;
+                ASSERT_EQ(0, std::memcmp(expected_depth.data(), g_zbuffer, sizeof g_zbuffer)) << c.name << " " << trial;
+            }
+        }
+    }
+}
+
+}  // namespace
