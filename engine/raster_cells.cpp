@@ -51,9 +51,14 @@ void draw_cell_row(const PerspectiveSetup& s, int r, const PerspectiveRow& row,
 
 }  // namespace
 
-void fill_cell_triangle(const std::uint8_t* texels, int width, int height) {
-    assert(texels != nullptr && width > 0 && height > 0);
-    project_cell_triangle();
+// The fill after the projection: what fill_cell_triangle does to a g_tri
+// that project_cell_triangle has already taken onto the grid.
+static void fill_projected_cell_triangle(const std::uint8_t* texels, int width, int height) {
+    const TriVertex* t = g_tri;
+    // A triangle wholly below row 49 starts its rows past it; one wholly at
+    // or above row -1 ends them before row 0. Neither needs the set-up.
+    if (t[0].y >= 49.0f && t[1].y >= 49.0f && t[2].y >= 49.0f) return;
+    if (t[0].y <= -1.0f && t[1].y <= -1.0f && t[2].y <= -1.0f) return;
     PerspectiveSetup setup;
     if (!set_up_perspective(&setup)) return;
     const Texture tex = {texels, width, height};
@@ -63,6 +68,12 @@ void fill_cell_triangle(const std::uint8_t* texels, int width, int height) {
         PerspectiveRow row;
         if (perspective_row(setup, r, 79.0f, &row)) draw_cell_row(setup, trunc_to_int(r), row, tex);
     }
+}
+
+void fill_cell_triangle(const std::uint8_t* texels, int width, int height) {
+    assert(texels != nullptr && width > 0 && height > 0);
+    project_cell_triangle();
+    fill_projected_cell_triangle(texels, width, height);
 }
 
 void draw_cell_triangle(const std::uint8_t* texels, int width, int height) {
@@ -75,11 +86,47 @@ void draw_cell_triangle(const std::uint8_t* texels, int width, int height) {
     }
 }
 
+// A mesh vertex as every face in front of the near plane sees it: projected
+// onto the grid, with its texel position. A vertex is shared by about six
+// faces; projecting it once spares the other five their divisions.
+static TriVertex g_cell_corner[kMeshCapacity];
+
+// Every vertex that a face names, taken onto the grid by project_cell_triangle
+// itself, three at a time, so that each comes out as the fill would compute it.
+static void project_mesh_corners(const MeshFace* faces, int face_count, const float* normal_xy) {
+    int count = 0;
+    for (int i = 0; i < face_count; ++i) count = std::max({count, faces[i].a + 1, faces[i].b + 1, faces[i].c + 1});
+    assert(count <= kMeshCapacity);
+    for (int first = 0; first < count; first += 3) {
+        for (int k = 0; k < 3; ++k) {
+            // A short last group repeats its last vertex.
+            const int v = std::min(first + k, count - 1);
+            const Vec3& p = g_verts_out[v];
+            g_tri[k] = {p.x, p.y, p.z, (normal_xy[2 * v] + 1.0f) * 31.0f, (normal_xy[2 * v + 1] + 1.0f) * 31.0f};
+        }
+        project_cell_triangle();
+        for (int k = 0; k < 3 && first + k < count; ++k) g_cell_corner[first + k] = g_tri[k];
+    }
+}
+
 void draw_mesh_cells(const MeshFace* faces, int face_count, const float* normal_xy, bool reversed) {
     assert(face_count <= 0 || (faces != nullptr && normal_xy != nullptr));
+    project_mesh_corners(faces, face_count, normal_xy);
+    // As clip_near_plane decides it: a z that is not a number is in front.
+    const float near = 1.0f - g_view_dist;
     for (int i = 0; i < face_count; ++i) {
-        // A unit normal's x and y in -1..1 give texels 0..62.
-        set_tri_from_face(faces[i], normal_xy, 31.0f, reversed);
-        draw_cell_triangle(g_env_map, kEnvMapSide, kEnvMapSide);
+        const MeshFace& face = faces[i];
+        const int corners[3] = {reversed ? face.c : face.a, face.b, reversed ? face.a : face.c};
+        const bool in_front = !(g_verts_out[corners[0]].z < near) && !(g_verts_out[corners[1]].z < near) &&
+                              !(g_verts_out[corners[2]].z < near);
+        if (in_front) {
+            // The clip would pass the face unchanged: its projected corners are the ones above.
+            for (int k = 0; k < 3; ++k) g_tri[k] = g_cell_corner[corners[k]];
+            fill_projected_cell_triangle(g_env_map, kEnvMapSide, kEnvMapSide);
+        } else {
+            // A unit normal's x and y in -1..1 give texels 0..62.
+            set_tri_from_face(face, normal_xy, 31.0f, reversed);
+            draw_cell_triangle(g_env_map, kEnvMapSide, kEnvMapSide);
+        }
     }
 }

@@ -1,0 +1,90 @@
+// draw_mesh_cells projects each vertex once for the faces in front of the near
+// plane; its grid must be the one that drawing every face on its own gives.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace {
+
+struct Noise {
+    std::uint32_t state = 0x2545F491u;
+    std::uint32_t next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+    float uniform(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(next() >> 8) / 16777216.0f; }
+};
+
+struct Grid {
+    std::vector<float> depth;
+    std::vector<std::uint8_t> shade;
+};
+
+Grid grid() {
+    return {{g_cell_depth, g_cell_depth + kCellCount}, {g_cell_shade, g_cell_shade + kCellCount}};
+}
+
+void clear_grid() {
+    std::memset(g_cell_depth, 0, sizeof g_cell_depth);
+    std::memset(g_cell_shade, 0, sizeof g_cell_shade);
+}
+
+struct MeshCase {
+    const char* name;
+    float spread;  // half the side of the box the vertices lie in, camera units
+    float z_low;   // lowest z: below 1 - D puts vertices behind the near plane
+    bool reversed;
+};
+
+TEST(MeshCells, OneProjectionPerVertexDrawsWhatFaceByFaceDraws) {
+    const MeshCase cases[] = {
+        {"all in front, small", 60.0f, -20.0f, false},
+        {"all in front, reversed", 60.0f, -20.0f, true},
+        {"some behind the near plane", 150.0f, -200.0f, false},
+        {"larger than the grid, some behind", 2000.0f, -120.0f, true},
+    };
+    constexpr int kVertices = 300, kFaces = 900;
+    for (const MeshCase& c : cases) {
+        Noise noise;
+        g_view_dist = 80.0f;
+        std::vector<float> normal_xy(2 * kVertices);
+        for (int v = 0; v < kVertices; ++v) {
+            g_verts_out[v] = {noise.uniform(-c.spread, c.spread), noise.uniform(-c.spread, c.spread),
+                              noise.uniform(c.z_low, 300.0f)};
+            normal_xy[2 * v] = noise.uniform(-1.0f, 1.0f);
+            normal_xy[2 * v + 1] = noise.uniform(-1.0f, 1.0f);
+        }
+        // Faces from nearby indices, as a mesh's are; vertex 299 is left out so
+        // that the highest vertex drawn is not the last one.
+        std::vector<MeshFace> faces(kFaces);
+        for (MeshFace& f : faces) {
+            const int a = static_cast<int>(noise.next() % (kVertices - 3));
+            f = {a, a + 1 + static_cast<int>(noise.next() % 2), a + 2 - static_cast<int>(noise.next() % 3)};
+        }
+
+        clear_grid();
+        for (const MeshFace& f : faces) {
+            set_tri_from_face(f, normal_xy.data(), 31.0f, c.reversed);
+            draw_cell_triangle(g_env_map, kEnvMapSide, kEnvMapSide);
+        }
+        const Grid expected = grid();
+        int drawn = 0;
+        for (float d : expected.depth) drawn += d != 0.0f;
+        EXPECT_GT(drawn, 100) << c.name;
+
+        clear_grid();
+        draw_mesh_cells(faces.data(), kFaces, normal_xy.data(), c.reversed);
+        const Grid got = grid();
+        EXPECT_EQ(0, std::memcmp(got.depth.data(), expected.depth.data(), sizeof g_cell_depth)) << c.name;
+        EXPECT_EQ(got.shade, expected.shade) << c.name;
+    }
+}
+
+}  // namespace
