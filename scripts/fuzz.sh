@@ -40,10 +40,11 @@ for target in $targets; do
       -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" $extra \
       "$build/corpus/$target" "$build/seeds/$target" $regressions >"$log" 2>&1; then
     tail -n 60 "$log"
-    echo "fuzz: $target failed (log: $log)"
+    echo "fuzz: $target failed (log: $log; input: $build/artifacts/$target-*)"
     exit 1
   fi
   summary=$(grep -E '^#[0-9]+.*(DONE|INITED)' "$log" | tail -n 1)
   echo "fuzz: $target: $summary"
 done
-echo "fuzz: all targets ran $runs inputs each without a fault"
+# Each target that ran its inputs without a fault counts as passed.
+echo "fuzz: $(echo $targets | wc -w) passed, 0 failed"
