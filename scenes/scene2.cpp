@@ -4,10 +4,12 @@
 // flares stay at full strength, from position 8 everything under them fades
 // to black, and the scene ends at position 10.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "embedded_assets.h"
+#include "image/cpu_clones.h"
 #include "image/image.h"
 #include "scenes/scenes.h"
 #include "shell/shell.h"
@@ -104,20 +106,50 @@ bool scene2_ended() { return g_music_pos == 10; }
 
 // ---- drawing --------------------------------------------------------------------
 
-// The two spheres differ only in their radius and ripple.
-static void shape_sphere(float phase, double radius, double ripple) {
+// The sines of the ripple's two phases at the points in the order they are
+// shaped. The second phase starts at 0 in every call, so its sines never
+// change; both spheres of a frame are shaped from the same first phase, so
+// its sines are kept for the next call with the same phase.
+struct RippleSines {
+    bool ready = false;
+    float phase = 0.0f;
+    double of_p[kSpherePoints];
+    double of_q[kSpherePoints];
+};
+static RippleSines g_ripple;
+
+static void prepare_ripple_sines(float phase) {
+    RippleSines& r = g_ripple;
+    if (!r.ready) {
+        float q = 0.0f;
+        for (double& sine : r.of_q) {
+            sine = std::sin(double{q});
+            advance(q, 0.2);
+        }
+    } else if (r.phase == phase) {
+        return;
+    }
     float p = phase;
-    float q = 0.0f;
-    // The ripple's phase steps along the points in this order, so the index
-    // order of the two loops decides the pattern on the surface.
+    for (double& sine : r.of_p) {
+        sine = std::sin(double{p});
+        advance(p, 0.01);
+    }
+    r.ready = true;
+    r.phase = phase;
+}
+
+// The two spheres differ only in their radius and ripple. The ripple's phases
+// p (from phase) and q (from 0) step by 0.01 and 0.2 along the points in the
+// loops' order, so that order decides the pattern on the surface.
+static void shape_sphere(float phase, double radius, double ripple) {
+    prepare_ripple_sines(phase);
+    int k = 0;  // the points in stepping order
     for (int l = 0; l < kSphereSide; ++l) {
-        for (int m = 0; m < kSphereSide; ++m) {
-            const auto s = static_cast<float>(std::sin(double{p}) * ripple + radius + std::sin(double{q}) * ripple);
+        for (int m = 0; m < kSphereSide; ++m, ++k) {
+            const auto s = static_cast<float>(g_ripple.of_p[k] * ripple + radius + g_ripple.of_q[k] * ripple);
             const int n = m * kSphereSide + l;
             const Vec3& unit = g_sphere_unit[n];
             g_sphere_points[n] = {unit.x * s, unit.y * s, unit.z * s};
-            advance(p, 0.01);
-            advance(q, 0.2);
         }
     }
 }
@@ -139,21 +171,48 @@ static void draw_flares(void (*add)(int, int)) {
 void draw_flares_bgr() { draw_flares(add_flare_bgr); }
 void draw_flares_grb() { draw_flares(add_flare_grb); }
 
+using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
+constexpr int kLaneBytes = sizeof(Bytes32);
+
+// count pixels of in added to out: blue, green and red with saturation, the
+// frame's fourth byte kept; 8 pixels a step, each lane by the byte rule of
+// the tail (min(255, f + s) = f + min(s, 255 - f), and 255 - f = ~f).
+RETRACE_CPU_CLONES static void add_run(std::uint8_t* out, const std::uint8_t* in, int count) {
+    const int bytes = 4 * count;
+    int i = 0;
+    for (; i + kLaneBytes <= bytes; i += kLaneBytes) {
+        Bytes32 f, s;
+        std::memcpy(&f, out + i, kLaneBytes);
+        std::memcpy(&s, in + i, kLaneBytes);
+        s &= Bytes32{255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0,
+                     255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0};
+        const Bytes32 room = ~f;
+        f += s < room ? s : room;
+        std::memcpy(out + i, &f, kLaneBytes);
+    }
+    for (; i < bytes; i += 4) {
+        out[i] = add_saturated(out[i], in[i]);
+        out[i + 1] = add_saturated(out[i + 1], in[i + 1]);
+        out[i + 2] = add_saturated(out[i + 2], in[i + 2]);
+    }
+}
+
+// Screen column c gets strip column t, where t steps from phase + 1 (an 8-bit
+// sum) and goes back to 0 after 249: runs of whole strip columns.
 void add_strip_band(std::uint8_t phase, int row) {
     const auto* strip = reinterpret_cast<const std::uint8_t*>(g_prev_frame.pixels);
     std::uint8_t* frame = frame_bytes(g_frame);
+    int first = static_cast<std::uint8_t>(phase + 1);
+    if (first > kBandPhaseTop) first = 0;
     for (int r = 0; r < kBandRows; ++r) {
         const int screen_row = row + r;
         if (screen_row < 0 || screen_row >= kFrameHeight) continue;
-        std::uint8_t t = phase;
-        for (int c = 0; c < kFrameWidth; ++c) {
-            ++t;
-            if (t > kBandPhaseTop) t = 0;
-            const std::uint8_t* in = strip + 4 * (r * kStripWidth + t);
-            std::uint8_t* out = frame + 4 * (screen_row * kFrameWidth + c);
-            out[0] = add_saturated(out[0], in[0]);
-            out[1] = add_saturated(out[1], in[1]);
-            out[2] = add_saturated(out[2], in[2]);
+        const std::uint8_t* in = strip + 4 * r * kStripWidth;
+        std::uint8_t* out = frame + 4 * screen_row * kFrameWidth;
+        for (int c = 0, t = first; c < kFrameWidth; t = 0) {
+            const int run = std::min(kFrameWidth - c, kBandPhaseTop + 1 - t);
+            add_run(out + 4 * c, in + 4 * t, run);
+            c += run;
         }
     }
 }

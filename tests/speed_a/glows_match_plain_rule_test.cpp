@@ -1,4 +1,4 @@
-// The sprite and flare adds work 8 pixels at a time with a per-pixel tail; here
+// The sprite, flare and band adds work 8 pixels at a time with a per-pixel tail; here
 // they are held to the plain per-pixel rule on random pictures and depths, at
 // corners that cut the square at every edge and at none, so every split
 // between vector steps and tail is taken.
@@ -118,6 +118,35 @@ TEST(FastGlows, SpriteDepthsOutsideTheUsualRange) {
         plain_glow(kGlows[0], expected.data(), 30, 40, depth);
         add_sprite_bgr(30, 40, depth);
         ASSERT_EQ(0, std::memcmp(expected.data(), frame_bytes(g_frame), kFrameBytes)) << depth;
+    }
+}
+
+// The band adds whole runs of strip columns; the plain rule steps one column
+// at a time. Every phase, with rows cut at the top and bottom.
+TEST(FastGlows, TheStripBandMatchesThePlainRule) {
+    Random random;
+    constexpr int kStripWidth = 256, kBandRows = 14;
+    for (const int row : {-13, -5, 0, 93, 186, 199, 200}) {
+        for (int phase = 0; phase < 256; phase += 7) {
+            fill_random(random);
+            for (auto& p : g_prev_frame.pixels) p = random.next();
+            std::vector<std::uint8_t> expected(frame_bytes(g_frame), frame_bytes(g_frame) + kFrameBytes);
+            const std::uint8_t* strip = frame_bytes(g_prev_frame);
+            for (int r = 0; r < kBandRows; ++r) {
+                if (row + r < 0 || row + r >= kFrameHeight) continue;
+                auto t = static_cast<std::uint8_t>(phase);
+                for (int c = 0; c < kFrameWidth; ++c) {
+                    ++t;
+                    if (t > 249) t = 0;
+                    for (int b = 0; b < 3; ++b) {
+                        std::uint8_t& out = expected[static_cast<std::size_t>(4 * ((row + r) * kFrameWidth + c) + b)];
+                        out = plain_add(out, strip[4 * (r * kStripWidth + t) + b]);
+                    }
+                }
+            }
+            add_strip_band(static_cast<std::uint8_t>(phase), row);
+            ASSERT_EQ(0, std::memcmp(expected.data(), frame_bytes(g_frame), kFrameBytes)) << phase << " " << row;
+        }
     }
 }
 
