@@ -51,6 +51,22 @@ void draw_cell_row(const PerspectiveSetup& s, int r, const PerspectiveRow& row,
 
 }  // namespace
 
+// Whether every row of the triangle lies left of column 0 or right of column
+// 78, so that no cell is drawn. Each row's ends are points of the edges,
+// a + (b - a) * t with t in 0..1 when the lowest corner is at row 0 or below
+// (above it, row 0 lies past the corners). For corners at most -1 and at least
+// -2^20, or at least 80 and at most 2^20, the three roundings of that sum move
+// it by less than 0.2 from the corners' range: the row starts beyond column 78
+// or ends before column 0.
+static bool wholly_left_or_right(const TriVertex* t) {
+    constexpr float kFar = 1048576.0f;
+    if (!(t[0].y >= 0.0f || t[1].y >= 0.0f || t[2].y >= 0.0f)) return false;
+    const auto in = [t](float lo, float hi) {
+        return t[0].x >= lo && t[0].x <= hi && t[1].x >= lo && t[1].x <= hi && t[2].x >= lo && t[2].x <= hi;
+    };
+    return in(-kFar, -1.0f) || in(80.0f, kFar);
+}
+
 // The fill after the projection: what fill_cell_triangle does to a g_tri
 // that project_cell_triangle has already taken onto the grid.
 static void fill_projected_cell_triangle(const std::uint8_t* texels, int width, int height) {
@@ -59,6 +75,7 @@ static void fill_projected_cell_triangle(const std::uint8_t* texels, int width, 
     // or above row -1 ends them before row 0. Neither needs the set-up.
     if (t[0].y >= 49.0f && t[1].y >= 49.0f && t[2].y >= 49.0f) return;
     if (t[0].y <= -1.0f && t[1].y <= -1.0f && t[2].y <= -1.0f) return;
+    if (wholly_left_or_right(t)) return;
     PerspectiveSetup setup;
     if (!set_up_perspective(&setup)) return;
     const Texture tex = {texels, width, height};

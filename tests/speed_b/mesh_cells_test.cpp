@@ -88,3 +88,41 @@ TEST(MeshCells, OneProjectionPerVertexDrawsWhatFaceByFaceDraws) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fill skips triangles whose corners all lie in -2^20..-1 or 80..2^20
+// columns (with a corner at row 0 or below). That holds only if no row of such
+// a triangle would have drawn a cell: here every row is worked out as the fill
+// would, on triangles at the edges of those ranges.
+TEST(MeshCells, NoRowOfATriangleBesideTheGridHasACell) {
+    const float ranges[2][2] = {{-1048576.0f, -1.0f}, {80.0f, 1048576.0f}};
+    Noise noise;
+    int rows_seen = 0;
+    for (int n = 0; n < 20000; ++n) {
+        const float* range = ranges[n % 2];
+        for (TriVertex& corner : g_tri) {
+            // Edge values, values near the grid, and anywhere in the range.
+            const std::uint32_t pick = noise.next() % 4;
+            const float x = pick == 0 ? range[noise.next() % 2]
+                            : pick == 1 ? (n % 2 == 0 ? noise.uniform(-3.0f, -1.0f) : noise.uniform(80.0f, 82.0f))
+                                        : noise.uniform(range[0], range[1]);
+            corner = {x, noise.uniform(-30.0f, 80.0f), noise.uniform(0.0f, 100.0f), noise.uniform(0.0f, 63.0f),
+                      noise.uniform(0.0f, 63.0f)};
+        }
+        if (!(g_tri[0].y >= 0.0f || g_tri[1].y >= 0.0f || g_tri[2].y >= 0.0f)) continue;
+        g_view_dist = 80.0f;
+        PerspectiveSetup setup;
+        if (!set_up_perspective(&setup)) continue;
+        const auto last = static_cast<float>(trunc_to_int(g_tri[2].y));
+        for (float r = first_fill_row(g_tri[0].y, 0.0f); r <= last && r <= 49.0f; r += 1.0f) {
+            ++rows_seen;
+            PerspectiveRow row;
+            if (!perspective_row(setup, r, 79.0f, &row)) continue;
+            ASSERT_GE(trunc_to_int(row.xl), trunc_to_int(row.xr)) << "triangle " << n << " row " << r;
+        }
+    }
+    EXPECT_GT(rows_seen, 100000);
+}
+
+}  // namespace
