@@ -80,7 +80,7 @@ using Words8 = std::uint32_t __attribute__((vector_size(32)));
 }
 
 // depth[j][i] = step[j].wp with step[j].dwp added i times, in that order.
-RETRACE_CPU_CLONES void step_depths(SpanBatch& b) {
+[[gnu::always_inline]] inline void step_depths(SpanBatch& b) {
     for (int j = 0; j < b.size; j += kLanes) {
         Floats8 w = {}, dw = {};
         for (int k = 0; k < kLanes && j + k < b.size; ++k) {
@@ -125,7 +125,7 @@ void draw_span(const SpanBatch& b, int j, const Texture& tex) {
 // draw_span's rule eight pixels at a time, for spans with 16 pixels of the
 // buffers after their start. Every lane reads its texel, and lanes past the
 // span's end, like those behind the depth buffer, write back what they read.
-RETRACE_CPU_CLONES void draw_span_lanes(const SpanBatch& b, int j, const Texture& tex) {
+[[gnu::always_inline]] inline void draw_span_lanes(const SpanBatch& b, int j, const Texture& tex) {
     const SpanStep& s = b.step[j];
     const int first = b.first_pixel[j], count = b.pixels[j];
     const Words8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
@@ -151,7 +151,7 @@ RETRACE_CPU_CLONES void draw_span_lanes(const SpanBatch& b, int j, const Texture
     }
 }
 
-void draw_batch(SpanBatch& b, const Texture& tex) {
+RETRACE_CPU_CLONES void draw_batch(SpanBatch& b, const Texture& tex) {
     step_depths(b);
     for (int j = 0; j < b.size; ++j) {
         if (b.first_pixel[j] + kSpanPixels <= kFramePixels)
