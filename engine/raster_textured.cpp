@@ -208,6 +208,17 @@ void draw_row(const PerspectiveSetup& s, int r, const PerspectiveRow& row, const
     }
 }
 
+// A triangle with every corner more than a pixel left of the screen, or right
+// of it, has no row that perspective_row would take: an end interpolated
+// between two corners under 2^20 from the screen strays at most 2^20 * 2^-24 =
+// 1/16 of a pixel beyond them, so every row end stays on the same side.
+bool beside_screen() {
+    constexpr float kFar = 1048576.0f;
+    const auto every_corner = [](auto holds) { return holds(g_tri[0].x) && holds(g_tri[1].x) && holds(g_tri[2].x); };
+    return every_corner([](float x) { return x < -1.0f && x > -kFar; }) ||
+           every_corner([](float x) { return x > 320.0f && x < kFar; });
+}
+
 bool same_point(const TriVertex& a, const TriVertex& b) {
     return a.x == b.x && a.y == b.y;
 }
@@ -225,7 +236,7 @@ void fill_textured_triangle(const std::uint32_t* texels, int width, int height) 
         same_point(g_tri[0], g_tri[2]))
         return;
     PerspectiveSetup setup;
-    if (!set_up_perspective(&setup)) return;
+    if (!set_up_perspective(&setup) || beside_screen()) return;
     const Texture tex = {texels, width, height};
     SpanBatch batch;
     const auto last = static_cast<float>(trunc_to_int(g_tri[2].y));
