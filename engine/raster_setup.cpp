@@ -76,9 +76,25 @@ EdgePoint corner(const PerspectiveSetup& s, int k) {
     return {g_tri[k].x, s.uw[k], s.vw[k], s.w[k]};
 }
 
+float lerp(float a, float b, float t) { return a + (b - a) * t; }
+
 EdgePoint between(const EdgePoint& a, const EdgePoint& b, float t) {
-    return {a.x + (b.x - a.x) * t, a.uw + (b.uw - a.uw) * t, a.vw + (b.vw - a.vw) * t,
-            a.w + (b.w - a.w) * t};
+    return {lerp(a.x, b.x, t), lerp(a.uw, b.uw, t), lerp(a.vw, b.vw, t), lerp(a.w, b.w, t)};
+}
+
+// Where a row meets an edge: t of the way from corner `from` to corner `to`,
+// or, with from == to, that corner itself.
+struct EdgeAt {
+    int from, to;
+    float t;
+};
+
+float column_at(const EdgeAt& e) {
+    return e.from == e.to ? g_tri[e.from].x : lerp(g_tri[e.from].x, g_tri[e.to].x, e.t);
+}
+
+EdgePoint point_at(const PerspectiveSetup& s, const EdgeAt& e) {
+    return e.from == e.to ? corner(s, e.from) : between(corner(s, e.from), corner(s, e.to), e.t);
 }
 
 }  // namespace
@@ -113,19 +129,23 @@ bool set_up_perspective(PerspectiveSetup* s) {
 bool perspective_row(const PerspectiveSetup& s, float r, float right_edge, PerspectiveRow* row) {
     const TriVertex* t = g_tri;
     // Edges are interpolated anew from the corners in every row, not stepped.
-    const EdgePoint on_long = between(corner(s, 0), corner(s, 2), (r - t[0].y) / (t[2].y - t[0].y));
-    EdgePoint on_short = corner(s, 1);
+    const EdgeAt on_long = {0, 2, (r - t[0].y) / (t[2].y - t[0].y)};
+    EdgeAt on_short = {1, 1, 0.0f};
     if (r < t[1].y) {
-        on_short = between(corner(s, 0), corner(s, 1), (r - t[0].y) / (t[1].y - t[0].y));
+        on_short = {0, 1, (r - t[0].y) / (t[1].y - t[0].y)};
     } else if (trunc_to_int(t[2].y) != trunc_to_int(t[1].y) &&
                trunc_to_int(r) != trunc_to_int(t[1].y)) {
-        on_short = between(corner(s, 1), corner(s, 2), (r - t[1].y) / (t[2].y - t[1].y));
+        on_short = {1, 2, (r - t[1].y) / (t[2].y - t[1].y)};
     }
+    // The columns decide; only the left end's values are worked out, and
+    // only for a row that is drawn.
+    const float x_short = column_at(on_short), x_long = column_at(on_long);
     // Equal whole columns make the long-edge point the left end.
-    const bool short_left = trunc_to_int(on_short.x) < trunc_to_int(on_long.x);
-    EdgePoint left = short_left ? on_short : on_long;
-    const float xr = short_left ? on_long.x : on_short.x;
-    if ((left.x < 0.0f && xr < 0.0f) || (left.x > right_edge && xr > right_edge)) return false;
+    const bool short_left = trunc_to_int(x_short) < trunc_to_int(x_long);
+    const float xl = short_left ? x_short : x_long;
+    const float xr = short_left ? x_long : x_short;
+    if ((xl < 0.0f && xr < 0.0f) || (xl > right_edge && xr > right_edge)) return false;
+    EdgePoint left = point_at(s, short_left ? on_short : on_long);
     if (left.x < 0.0f) {
         left.uw = left.uw + (-left.x) * s.d_uw;
         left.vw = left.vw + (-left.x) * s.d_vw;
