@@ -16,9 +16,6 @@ namespace {
 
 // 8.8 fixed-point texel coordinates wrap as the 32-bit registers they were
 // made for do: trunc(u) * 256 of a far-off u overflows, and so may the sum.
-std::int32_t wrapping_mul(int a, int b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
-}
 std::int32_t wrapping_add(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
@@ -169,43 +166,93 @@ void add_span(SpanBatch& b, int p, int count, const SpanStep& step, const Textur
     if (++b.size == kBatchSpans) draw_batch(b, tex);
 }
 
-// The whole texel part of u and v: their fraction is dropped at every span start.
-SpanStep span_start(float u, float v, float w) {
-    return {wrapping_mul(trunc_to_int(u), 256), wrapping_mul(trunc_to_int(v), 256), 0, 0, w, 0.0f};
+// Up to eight rows of one triangle, set up side by side: each lane computes
+// what the plain row rule below computes for its row, in the same float
+// operations, and hands its spans to the batch.
+//
+// The plain rule for one row of n = trunc(xr - xl) + 1 pixels from column
+// trunc(xl) (not trunc(xr) - trunc(xl) + 1: a left fraction above the right
+// one ends the span a column early; undefined or reversed ends give n <= 0):
+// u = uw * (1 / w), v likewise, at the left end; then while n >= 16 a span
+// to we = w + 16 d_w (uwe, vwe likewise) with ue = uwe * (1 / we), stepping
+// u by trunc(ue - u) * 16 in 8.8 (the whole-texel change times 16, not
+// trunc(16 * change)) and w by (we - w) * 0.0625; then for the m = n left
+// over, wm = w + m d_w, um = uwm * (1 / wm), stepping u by
+// trunc(256 ((um - u) / m)) and w by (wm - w) / m. Every span starts at the
+// whole texel part of u and v: their fraction is dropped.
+struct RowGroup {
+    int size = 0;
+    int row[kLanes];
+    PerspectiveRow ends[kLanes];
+};
+
+using Masks8 = Ints8;
+
+// out = trunc_to_int(x) in every lane: NaN and values outside the int range
+// give INT_MIN. (Vectors go out through references: returned, their
+// registers would differ between the clones.)
+[[gnu::always_inline]] inline void trunc_lanes(const Floats8& x, Ints8& out) {
+    const Masks8 in_range = (x >= -2147483648.0f) & (x < 2147483648.0f);
+    const Floats8 safe = in_range ? x : Floats8{};
+    out = in_range ? __builtin_convertvector(safe, Ints8) : Ints8{} + INT_MIN;
 }
 
-void draw_row(const PerspectiveSetup& s, int r, const PerspectiveRow& row, const Texture& tex,
-              SpanBatch& batch) {
-    // Not trunc(xr) - trunc(xl) + 1: a left fraction above the right one ends
-    // the span a column early. Undefined or reversed ends give n <= 0.
-    int n = trunc_to_int(row.xr - row.xl) + 1;
-    if (n <= 0) return;
-    int p = r * kFrameWidth + trunc_to_int(row.xl);
-    float uw = row.uwl, vw = row.vwl, w = row.wl;
-    float u = uw * (1.0f / w), v = vw * (1.0f / w);
-    while (n >= kSpanPixels) {
-        const float we = w + 16.0f * s.d_w, uwe = uw + 16.0f * s.d_uw, vwe = vw + 16.0f * s.d_vw;
-        const float ue = uwe * (1.0f / we), ve = vwe * (1.0f / we);
-        SpanStep step = span_start(u, v, w);
-        // The whole-texel change over the span, times 16: not trunc(16 * change).
-        step.duf = wrapping_mul(trunc_to_int(ue - u), 16);
-        step.dvf = wrapping_mul(trunc_to_int(ve - v), 16);
-        step.dwp = (we - w) * 0.0625f;
-        add_span(batch, p, kSpanPixels, step, tex);
-        p += kSpanPixels;
-        n -= kSpanPixels;
-        uw = uwe, vw = vwe, w = we, u = ue, v = ve;
+// out = trunc_to_int(x) * factor in 32-bit wrapping arithmetic.
+[[gnu::always_inline]] inline void trunc_times_lanes(const Floats8& x, int factor, Ints8& out) {
+    trunc_lanes(x, out);
+    out = reinterpret_cast<Ints8>(reinterpret_cast<Words8>(out) * static_cast<std::uint32_t>(factor));
+}
+
+[[gnu::always_inline]] inline bool any_lane(const Masks8& mask) {
+    std::uint64_t words[4];
+    std::memcpy(words, &mask, sizeof words);
+    return (words[0] | words[1] | words[2] | words[3]) != 0;
+}
+
+RETRACE_CPU_CLONES void draw_rows(const PerspectiveSetup& s, const RowGroup& g, const Texture& tex,
+                                  SpanBatch& batch) {
+    Floats8 xl = {}, xr = {}, uw = {}, vw = {}, w = {};
+    Ints8 r = {};
+    for (int k = 0; k < g.size; ++k) {
+        xl[k] = g.ends[k].xl, xr[k] = g.ends[k].xr, uw[k] = g.ends[k].uwl, vw[k] = g.ends[k].vwl;
+        w[k] = g.ends[k].wl, r[k] = g.row[k];
     }
-    if (n > 0) {
-        const float m = static_cast<float>(n);
-        const float wm = w + m * s.d_w, uwm = uw + m * s.d_uw, vwm = vw + m * s.d_vw;
-        const float um = uwm * (1.0f / wm), vm = vwm * (1.0f / wm);
-        SpanStep step = span_start(u, v, w);
-        step.duf = trunc_to_int(256.0f * ((um - u) / m));
-        step.dvf = trunc_to_int(256.0f * ((vm - v) / m));
-        step.dwp = (wm - w) / m;
-        add_span(batch, p, n, step, tex);
+    const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    Ints8 n, left;
+    trunc_lanes(xr - xl, n);
+    n = lane < g.size ? n + 1 : Ints8{};  // empty lanes draw nothing
+    trunc_lanes(xl, left);
+    // In unsigned lanes: rows whose n <= 0 may hold INT_MIN here, and are never drawn.
+    Ints8 p = reinterpret_cast<Ints8>(reinterpret_cast<Words8>(r) * kFrameWidth + reinterpret_cast<Words8>(left));
+    Floats8 u = uw * (1.0f / w), v = vw * (1.0f / w);
+    const auto add_spans = [&](const Masks8& drawn, const Ints8& count, const Ints8& duf, const Ints8& dvf,
+                               const Floats8& dwp) {
+        Ints8 uf, vf;
+        trunc_times_lanes(u, 256, uf);
+        trunc_times_lanes(v, 256, vf);
+        for (int k = 0; k < g.size; ++k)
+            if (drawn[k]) add_span(batch, p[k], count[k], {uf[k], vf[k], duf[k], dvf[k], w[k], dwp[k]}, tex);
+    };
+    for (Masks8 full = n >= kSpanPixels; any_lane(full); full = n >= kSpanPixels) {
+        const Floats8 we = w + 16.0f * s.d_w, uwe = uw + 16.0f * s.d_uw, vwe = vw + 16.0f * s.d_vw;
+        const Floats8 ue = uwe * (1.0f / we), ve = vwe * (1.0f / we);
+        Ints8 duf, dvf;
+        trunc_times_lanes(ue - u, 16, duf);
+        trunc_times_lanes(ve - v, 16, dvf);
+        add_spans(full, Ints8{} + kSpanPixels, duf, dvf, (we - w) * 0.0625f);
+        p = full ? p + kSpanPixels : p;
+        n = full ? n - kSpanPixels : n;
+        uw = full ? uwe : uw, vw = full ? vwe : vw, w = full ? we : w, u = full ? ue : u, v = full ? ve : v;
     }
+    const Masks8 tail = n > 0;
+    if (!any_lane(tail)) return;
+    const Floats8 m = __builtin_convertvector(n, Floats8);
+    const Floats8 wm = w + m * s.d_w, uwm = uw + m * s.d_uw, vwm = vw + m * s.d_vw;
+    const Floats8 um = uwm * (1.0f / wm), vm = vwm * (1.0f / wm);
+    Ints8 duf, dvf;
+    trunc_lanes(256.0f * ((um - u) / m), duf);
+    trunc_lanes(256.0f * ((vm - v) / m), dvf);
+    add_spans(tail, n, duf, dvf, (wm - w) / m);
 }
 
 // A triangle with every corner more than a pixel left of the screen, or right
@@ -239,12 +286,18 @@ void fill_textured_triangle(const std::uint32_t* texels, int width, int height) 
     if (!set_up_perspective(&setup) || beside_screen()) return;
     const Texture tex = {texels, width, height};
     SpanBatch batch;
+    RowGroup rows;
     const auto last = static_cast<float>(trunc_to_int(g_tri[2].y));
     for (float r = first_fill_row(g_tri[0].y, 0.0f); r <= last; r += 1.0f) {
         if (r > 199.0f) break;
-        PerspectiveRow row;
-        if (perspective_row(setup, r, 319.0f, &row)) draw_row(setup, trunc_to_int(r), row, tex, batch);
+        if (!perspective_row(setup, r, 319.0f, &rows.ends[rows.size])) continue;
+        rows.row[rows.size] = trunc_to_int(r);
+        if (++rows.size == kLanes) {
+            draw_rows(setup, rows, tex, batch);
+            rows.size = 0;
+        }
     }
+    if (rows.size > 0) draw_rows(setup, rows, tex, batch);
     draw_batch(batch, tex);
 }
 
