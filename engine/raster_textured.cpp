@@ -220,10 +220,14 @@ RETRACE_CPU_CLONES void draw_rows(const PerspectiveSetup& s, const RowGroup& g, 
     const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
     Ints8 n, left;
     trunc_lanes(xr - xl, n);
-    n = lane < g.size ? n + 1 : Ints8{};  // empty lanes draw nothing
     trunc_lanes(xl, left);
-    // In unsigned lanes: rows whose n <= 0 may hold INT_MIN here, and are never drawn.
-    Ints8 p = reinterpret_cast<Ints8>(reinterpret_cast<Words8>(r) * kFrameWidth + reinterpret_cast<Words8>(left));
+    // Lanes with nothing to draw get n = 0 and p = 0, so that the stepping of
+    // the drawn lanes cannot overflow in them; p in unsigned lanes, since the
+    // left end of an undrawn row may be any int.
+    const Masks8 has_pixels = lane < g.size && n + 1 > 0;
+    n = has_pixels ? n + 1 : Ints8{};
+    const auto start = reinterpret_cast<Ints8>(reinterpret_cast<Words8>(r) * kFrameWidth + reinterpret_cast<Words8>(left));
+    Ints8 p = has_pixels ? start : Ints8{};
     Floats8 u = uw * (1.0f / w), v = vw * (1.0f / w);
     const auto add_spans = [&](const Masks8& drawn, const Ints8& count, const Ints8& duf, const Ints8& dvf,
                                const Floats8& dwp) {

@@ -76,6 +76,7 @@ template <typename M>
     const auto* sprite = reinterpret_cast<const std::uint8_t*>(g_sprite);
     const Span rows = on_screen(y, kSpriteSide, kFrameHeight);
     const Span cols = on_screen(x, kSpriteSide, kFrameWidth);
+    if (cols.first == cols.end) return;  // then x is within a square of the screen
     const Depths8 depths = Depths8{} + depth;
     for (int r = rows.first; r < rows.end; ++r) {
         const int row_start = (y + r) * kFrameWidth + x;  // may be negative; + c never is
@@ -108,6 +109,7 @@ template <typename M>
     std::uint8_t* frame = frame_bytes(g_frame);
     const Span rows = on_screen(y, kFlareDrawn, kFrameHeight);
     const Span cols = on_screen(x, kFlareDrawn, kFrameWidth);
+    if (cols.first == cols.end) return;  // then x is within a square of the screen
     for (int k = rows.first; k < rows.end; ++k) {
         const int row_start = (y + k) * kFrameWidth + x;
         const std::uint8_t* texels = g_flare + 4 * (2 * k * kFlareSide);
