@@ -57,21 +57,21 @@ using Words8 = std::uint32_t __attribute__((vector_size(32)));
 [[gnu::always_inline]] inline void transpose(Floats8 (&rows)[kLanes]) {
     Floats8 t[kLanes];
     for (int k = 0; k < kLanes; k += 2) {
-        t[k] = __builtin_shuffle(rows[k], rows[k + 1], Ints8{0, 8, 1, 9, 4, 12, 5, 13});
-        t[k + 1] = __builtin_shuffle(rows[k], rows[k + 1], Ints8{2, 10, 3, 11, 6, 14, 7, 15});
+        t[k] = __builtin_shufflevector(rows[k], rows[k + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+        t[k + 1] = __builtin_shufflevector(rows[k], rows[k + 1], 2, 10, 3, 11, 6, 14, 7, 15);
     }
     for (int k = 0; k < kLanes; k += 4) {
         for (int h = 0; h < 2; ++h) {
-            rows[k + h] = __builtin_shuffle(t[k + h], t[k + h + 2], Ints8{0, 1, 8, 9, 4, 5, 12, 13});
-            rows[k + h + 2] = __builtin_shuffle(t[k + h], t[k + h + 2], Ints8{2, 3, 10, 11, 6, 7, 14, 15});
+            rows[k + h] = __builtin_shufflevector(t[k + h], t[k + h + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+            rows[k + h + 2] = __builtin_shufflevector(t[k + h], t[k + h + 2], 2, 3, 10, 11, 6, 7, 14, 15);
         }
     }
     // rows[0..3] now hold columns 0, 2, 1, 3 of the first four rows in their
     // low halves and columns 4, 6, 5, 7 in their high halves; likewise 4..7.
     constexpr int kColumnOf[4] = {0, 2, 1, 3};
     for (int h = 0; h < 4; ++h) {
-        t[kColumnOf[h]] = __builtin_shuffle(rows[h], rows[h + 4], Ints8{0, 1, 2, 3, 8, 9, 10, 11});
-        t[kColumnOf[h] + 4] = __builtin_shuffle(rows[h], rows[h + 4], Ints8{4, 5, 6, 7, 12, 13, 14, 15});
+        t[kColumnOf[h]] = __builtin_shufflevector(rows[h], rows[h + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+        t[kColumnOf[h] + 4] = __builtin_shufflevector(rows[h], rows[h + 4], 4, 5, 6, 7, 12, 13, 14, 15);
     }
     for (int k = 0; k < kLanes; ++k) rows[k] = t[k];
 }

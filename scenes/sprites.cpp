@@ -117,7 +117,7 @@ template <typename M>
             Pixels8 left, right;
             std::memcpy(&left, texels, sizeof left);
             std::memcpy(&right, texels + sizeof left, sizeof right);
-            Pixels8 even = __builtin_shuffle(left, right, Pixels8{0, 2, 4, 6, 8, 10, 12, 14});
+            Pixels8 even = __builtin_shufflevector(left, right, 0, 2, 4, 6, 8, 10, 12, 14);
             M::map_bytes(even);
             add_lanes(frame + 4 * row_start, even);
             continue;

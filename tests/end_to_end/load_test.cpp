@@ -16,6 +16,9 @@
 namespace {
 
 TEST(UnderLoad, ScenesEndOnTheirRowsAndTheTicksKeepTime) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "timing is the release build's to show; a sanitizer slows every frame many times over";
+#endif
     std::atomic<bool> stop{false};
     std::vector<std::thread> load;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
