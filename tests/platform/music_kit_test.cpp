@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <xmp.h>
 
@@ -91,10 +92,23 @@ TEST_F(MusicKit, RefusedModuleFilesSayWhy) {
         EXPECT_EQ(load_error(corrupt).rfind("Module file '" + corrupt + "' " + c.message, 0), 0u)
             << c.offset << ": " << music_error_message(music_last_error());
     }
+    // Root reads any file, so the refusal is tried as an ordinary user there.
     const std::string unreadable = file("locked.xm", xm);
     chmod(unreadable.c_str(), 0);
-    if (access(unreadable.c_str(), R_OK) != 0) {  // root reads anything
-        EXPECT_EQ(load_error(unreadable), "Unable to open module file '" + unreadable + "': Permission denied");
+    const std::string denied = "Unable to open module file '" + unreadable + "': Permission denied";
+    if (geteuid() != 0) {
+        EXPECT_EQ(load_error(unreadable), denied);
+    } else {
+        const pid_t child = fork();
+        if (child == 0) {
+            const bool as_nobody = setgid(65534) == 0 && setuid(65534) == 0;
+            const bool refused = music_load_module(unreadable.c_str()) == nullptr &&
+                                 music_error_message(music_last_error()) == denied;
+            _exit(as_nobody && refused ? 0 : 1);
+        }
+        int status = -1;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << denied;
     }
     const std::string huge = dir_ + "/huge.xm";
     ASSERT_EQ(truncate(file("huge.xm", xm).c_str(), 65 << 20), 0);
