@@ -280,3 +280,18 @@ TEST(EndToEnd, TheDigestOfEachFormatHoldsThePictures) {
         EXPECT_TRUE(ends_with(r.output, std::string("digest ") + digest + "\n")) << format << r.output.substr(r.output.size() - 30);
     }
 }
+
+TEST(EndToEnd, WithoutADisplayTheWindowedRunSaysSoBeforeAnythingStarts) {
+    const std::string command = std::string("cd '") + RETRACE_BINARY_DIR +
+                                "' && SDL_VIDEODRIVER=no-such-driver ./retrace </dev/null 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    std::array<char, 1024> buffer;
+    std::size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(out.rfind("retrace: cannot open a window (", 0), 0u) << out;
+    EXPECT_NE(out.find("Run 'retrace --headless' to play the demo without one.\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Sound set-up"), std::string::npos);
+}
