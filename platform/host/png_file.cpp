@@ -9,15 +9,13 @@
 #include <cstring>
 #include <vector>
 
-bool write_png(const std::string& path, const MonitorPicture& picture, std::string* why) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        *why = path + ": " + std::strerror(errno);
-        return false;
-    }
+namespace {
+
+// libpng reports errors by longjmp, so the part that can fail holds no C++
+// object a jump would skip.
+bool encode(std::FILE* file, const MonitorPicture& picture, png_bytep row) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    std::vector<png_byte> row(static_cast<std::size_t>(picture.width) * 3);
     bool ok = png && info;
     if (ok && setjmp(png_jmpbuf(png)) == 0) {
         png_init_io(png, file);
@@ -32,13 +30,26 @@ bool write_png(const std::string& path, const MonitorPicture& picture, std::stri
                 row[3 * x + 1] = static_cast<png_byte>(p >> 8);
                 row[3 * x + 2] = static_cast<png_byte>(p);
             }
-            png_write_row(png, row.data());
+            png_write_row(png, row);
         }
         png_write_end(png, nullptr);
     } else {
         ok = false;
     }
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    return ok;
+}
+
+}  // namespace
+
+bool write_png(const std::string& path, const MonitorPicture& picture, std::string* why) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        *why = path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::vector<png_byte> row(static_cast<std::size_t>(picture.width) * 3);
+    bool ok = encode(file, picture, row.data());
     if (std::fclose(file) != 0) ok = false;
     if (!ok) *why = path + ": could not be written";
     return ok;
