@@ -14,19 +14,9 @@
 #include "engine/engine.h"
 #include "image/image.h"
 #include "scenes/scenes.h"
+#include "tests/support/xorshift.h"
 
 namespace {
-
-// A small xorshift generator: the same inputs on every run.
-struct Random {
-    std::uint32_t state = 2463534242u;
-    std::uint32_t next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    }
-};
 
 struct Glow {
     const char* name;
@@ -68,7 +58,7 @@ void plain_glow(const Glow& g, std::uint8_t* frame, int x, int y, float depth) {
 
 // Random bytes everywhere, and depths from a few values so that ties with the
 // sprite's depth, zeros and NaNs all occur.
-void fill_random(Random& random) {
+void fill_random(Xorshift32& random) {
     for (auto& p : g_frame.pixels) p = random.next();
     for (auto& p : g_sprite) p = random.next();
     for (auto& b : g_flare) b = static_cast<std::uint8_t>(random.next());
@@ -80,7 +70,7 @@ struct Place {
     int x, y;
 };
 
-std::vector<Place> places(Random& random) {
+std::vector<Place> places(Xorshift32& random) {
     std::vector<Place> list = {
         {0, 0},       {-1, -1},   {-63, -63}, {-64, 0},    {319, 199}, {320, 200}, {256, 136},
         {257, 137},   {255, 10},  {-7, 50},   {-8, 50},    {-9, 50},   {313, 20},  {312, 20},
@@ -93,7 +83,7 @@ std::vector<Place> places(Random& random) {
 }
 
 TEST(FastGlows, EachAddMatchesThePlainRuleAtEveryCut) {
-    Random random;
+    Xorshift32 random{2463534242u};
     for (const Glow& g : kGlows) {
         for (const Place& at : places(random)) {
             fill_random(random);
@@ -111,7 +101,7 @@ TEST(FastGlows, EachAddMatchesThePlainRuleAtEveryCut) {
 
 // A sprite at depth NaN passes nowhere; at +infinity everywhere but on NaNs.
 TEST(FastGlows, SpriteDepthsOutsideTheUsualRange) {
-    Random random;
+    Xorshift32 random{2463534242u};
     for (const float depth : {std::nanf(""), INFINITY, -INFINITY, 0.0f}) {
         fill_random(random);
         std::vector<std::uint8_t> expected(frame_bytes(g_frame), frame_bytes(g_frame) + kFrameBytes);
@@ -124,7 +114,7 @@ TEST(FastGlows, SpriteDepthsOutsideTheUsualRange) {
 // The band adds whole runs of strip columns; the plain rule steps one column
 // at a time. Every phase, with rows cut at the top and bottom.
 TEST(FastGlows, TheStripBandMatchesThePlainRule) {
-    Random random;
+    Xorshift32 random{2463534242u};
     constexpr int kStripWidth = 256, kBandRows = 14;
     for (const int row : {-13, -5, 0, 93, 186, 199, 200}) {
         for (int phase = 0; phase < 256; phase += 7) {

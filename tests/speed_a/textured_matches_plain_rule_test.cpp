@@ -13,6 +13,7 @@
 
 #include "engine/engine.h"
 #include "image/image.h"
+#include "tests/support/xorshift.h"
 
 namespace {
 
@@ -84,17 +85,6 @@ void plain_fill(const Texture& t) {
     }
 }
 
-struct Random {
-    std::uint32_t state = 88172645u;
-    std::uint32_t next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    }
-    float between(float low, float high) { return low + (high - low) * float(next() % 100000) / 100000.0f; }
-};
-
 struct Case {
     const char* name;
     float reach;       // corners within this far of the screen's centre
@@ -113,7 +103,7 @@ const Case kCases[] = {
 };
 
 TEST(FastTexturedRasterizer, EveryTriangleMatchesThePlainRule) {
-    Random random;
+    Xorshift32 random{88172645u};
     g_view_dist = 80.0f;
     const float depths[] = {0.0f, 0.005f, 0.01f, 0.02f, std::nanf(""), 1.0f};
     for (const Case& c : kCases) {
@@ -151,7 +141,7 @@ TEST(FastTexturedRasterizer, EveryTriangleMatchesThePlainRule) {
 // hair inside, must draw what the plain rule draws. At z = 0 the projection
 // only moves x by 160.
 TEST(FastTexturedRasterizer, TrianglesBesideTheScreenDrawWhatThePlainRuleDraws) {
-    Random random;
+    Xorshift32 random{88172645u};
     g_view_dist = 80.0f;
     std::vector<std::uint32_t> texels(64 * 64, 0x00ABCDEFu);
     for (const float edge : {-1.0f, -0.9999f, 0.25f, 320.0f, 320.0001f, 319.0f, 318.5f}) {

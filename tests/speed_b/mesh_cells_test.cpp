@@ -8,19 +8,9 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "tests/support/xorshift.h"
 
 namespace {
-
-struct Noise {
-    std::uint32_t state = 0x2545F491u;
-    std::uint32_t next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    }
-    float uniform(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(next() >> 8) / 16777216.0f; }
-};
 
 struct Grid {
     std::vector<float> depth;
@@ -52,14 +42,14 @@ TEST(MeshCells, OneProjectionPerVertexDrawsWhatFaceByFaceDraws) {
     };
     constexpr int kVertices = 300, kFaces = 900;
     for (const MeshCase& c : cases) {
-        Noise noise;
+        Xorshift32 noise{0x2545F491u};
         g_view_dist = 80.0f;
         std::vector<float> normal_xy(2 * kVertices);
         for (int v = 0; v < kVertices; ++v) {
-            g_verts_out[v] = {noise.uniform(-c.spread, c.spread), noise.uniform(-c.spread, c.spread),
-                              noise.uniform(c.z_low, 300.0f)};
-            normal_xy[2 * v] = noise.uniform(-1.0f, 1.0f);
-            normal_xy[2 * v + 1] = noise.uniform(-1.0f, 1.0f);
+            g_verts_out[v] = {noise.between(-c.spread, c.spread), noise.between(-c.spread, c.spread),
+                              noise.between(c.z_low, 300.0f)};
+            normal_xy[2 * v] = noise.between(-1.0f, 1.0f);
+            normal_xy[2 * v + 1] = noise.between(-1.0f, 1.0f);
         }
         // Faces from nearby indices, as a mesh's are; vertex 299 is left out so
         // that the highest vertex drawn is not the last one.
@@ -97,7 +87,7 @@ namespace {
 // would, on triangles at the edges of those ranges.
 TEST(MeshCells, NoRowOfATriangleBesideTheGridHasACell) {
     const float ranges[2][2] = {{-1048576.0f, -1.0f}, {80.0f, 1048576.0f}};
-    Noise noise;
+    Xorshift32 noise{0x2545F491u};
     int rows_seen = 0;
     for (int n = 0; n < 20000; ++n) {
         const float* range = ranges[n % 2];
@@ -105,10 +95,10 @@ TEST(MeshCells, NoRowOfATriangleBesideTheGridHasACell) {
             // Edge values, values near the grid, and anywhere in the range.
             const std::uint32_t pick = noise.next() % 4;
             const float x = pick == 0 ? range[noise.next() % 2]
-                            : pick == 1 ? (n % 2 == 0 ? noise.uniform(-3.0f, -1.0f) : noise.uniform(80.0f, 82.0f))
-                                        : noise.uniform(range[0], range[1]);
-            corner = {x, noise.uniform(-30.0f, 80.0f), noise.uniform(0.0f, 100.0f), noise.uniform(0.0f, 63.0f),
-                      noise.uniform(0.0f, 63.0f)};
+                            : pick == 1 ? (n % 2 == 0 ? noise.between(-3.0f, -1.0f) : noise.between(80.0f, 82.0f))
+                                        : noise.between(range[0], range[1]);
+            corner = {x, noise.between(-30.0f, 80.0f), noise.between(0.0f, 100.0f), noise.between(0.0f, 63.0f),
+                      noise.between(0.0f, 63.0f)};
         }
         if (!(g_tri[0].y >= 0.0f || g_tri[1].y >= 0.0f || g_tri[2].y >= 0.0f)) continue;
         g_view_dist = 80.0f;

@@ -11,21 +11,11 @@
 #include "image/image.h"
 #include "scenes/scene5.h"
 #include "scenes/scenes.h"
+#include "tests/support/xorshift.h"
 
 namespace {
 
-// A small fixed generator (xorshift32), so every run tests the same inputs.
-struct Noise {
-    std::uint32_t state = 0x9E3779B9u;
-    std::uint32_t next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    }
-};
-
-void fill_random(std::uint32_t* pixels, int count, Noise& noise) {
+void fill_random(std::uint32_t* pixels, int count, Xorshift32& noise) {
     for (int i = 0; i < count; ++i) pixels[i] = noise.next();
 }
 
@@ -55,7 +45,7 @@ std::vector<std::uint32_t> plain_expand(std::vector<std::uint32_t> frame) {
 }
 
 TEST(DitherLoops, ExpansionMatchesThePlainRuleForEveryLevelPair) {
-    Noise noise;
+    Xorshift32 noise{0x9E3779B9u};
     fill_random(g_frame.pixels, kFramePixels, noise);
     // Every pair of levels 0..15 appears, then random ones.
     for (int i = 0; i < kCellCount; ++i) {
@@ -67,7 +57,7 @@ TEST(DitherLoops, ExpansionMatchesThePlainRuleForEveryLevelPair) {
 }
 
 TEST(DitherLoops, OverlayMatchesThePlainRuleAtTheDarkLimit) {
-    Noise noise;
+    Xorshift32 noise{0x9E3779B9u};
     fill_random(g_frame.pixels, kFramePixels, noise);
     // Colour bytes from kOverlayDark - 1 to kOverlayDark + 1 in every channel, and random pictures.
     for (int i = 0; i < kFramePixels; ++i) {
@@ -90,7 +80,7 @@ TEST(DitherLoops, OverlayMatchesThePlainRuleAtTheDarkLimit) {
 }
 
 TEST(Scene5Loops, SamplingBlendingAndTheSwappedCopyMatchThePlainRules) {
-    Noise noise;
+    Xorshift32 noise{0x9E3779B9u};
     fill_random(g_frame.pixels, kFramePixels, noise);
     fill_random(g_scratch.pixels, kFramePixels, noise);
     for (int i = 0; i < kThumbBytes; ++i) g_thumb[i] = static_cast<std::uint8_t>(noise.next());
