@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <atomic>
-#include <cstdio>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/run_command.h"
 
 namespace {
 
@@ -31,16 +31,12 @@ TEST(UnderLoad, ScenesEndOnTheirRowsAndTheTicksKeepTime) {
     const std::string command = std::string("cd '") + RETRACE_BINARY_DIR +
                                 "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./retrace --sound device --format 1"
                                 " --start-scene 7 --timeline --stats </dev/null 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buffer;
-    std::size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    const int status = pclose(pipe);
+    const CommandResult run = run_command(command);
+    const std::string& out = run.output;
     stop = true;
     for (std::thread& t : load) t.join();
 
-    ASSERT_EQ(status, 0) << out;
+    ASSERT_EQ(run.status, 0) << out;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(scene 7 .* end_pos (\d+) end_row (\d+))"))) << out;
     EXPECT_EQ(m[1], "28");

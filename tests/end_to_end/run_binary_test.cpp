@@ -2,34 +2,22 @@
 // from the build folder, its messages and its exit status.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <regex>
 #include <string>
 
+#include "tests/support/run_command.h"
+
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string output;  // standard output and standard error
-};
+using RunResult = CommandResult;
 
-// Runs a shell command line in dir; keys go to the program's standard input.
-RunResult run(const std::string& keys, const std::string& arguments, const std::string& dir = RETRACE_BINARY_DIR,
-        const std::string& binary = std::string(RETRACE_BINARY_DIR) + "/retrace") {
-    const std::string command = "cd '" + dir + "' && printf '" + keys + "' | '" + binary + "' " + arguments + " 2>&1";
-    RunResult r;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buffer;
-    std::size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
-    return r;
+// Runs the program in dir with these arguments; keys go to its standard input.
+RunResult run(const std::string& keys, const std::string& arguments, const std::string& dir = RETRACE_BINARY_DIR) {
+    return run_command("cd '" + dir + "' && printf '" + keys + "' | '" + RETRACE_BINARY_DIR + "/retrace' " +
+                       arguments + " 2>&1");
 }
 
 std::string temp_dir() {
@@ -211,12 +199,9 @@ TEST(EndToEndRecord, AShortRecordingIsAVideoWithSoundOfTheRunsLength) {
 
     const std::string command = "ffprobe -v error -show_entries stream=codec_type,width,height,r_frame_rate,nb_frames"
                                 ",duration -of default=noprint_wrappers=1 \"" + file + "\"";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string info;
-    std::array<char, 1024> buffer;
-    std::size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) info.append(buffer.data(), n);
-    EXPECT_EQ(pclose(pipe), 0);
+    const CommandResult probe = run_command(command);
+    EXPECT_EQ(probe.status, 0);
+    const std::string& info = probe.output;
     EXPECT_NE(info.find("codec_type=video\nwidth=320\nheight=240\nr_frame_rate=75/1"), std::string::npos) << info;
     EXPECT_NE(info.find("nb_frames=" + std::to_string(expected_frames)), std::string::npos) << info;
     EXPECT_NE(info.find("codec_type=audio"), std::string::npos) << info;
@@ -233,15 +218,10 @@ TEST(EndToEndRecord, AShortRecordingIsAVideoWithSoundOfTheRunsLength) {
 }
 
 TEST(EndToEndRecord, WithoutTheEncoderNothingStarts) {
-    const std::string command = std::string("cd '") + RETRACE_BINARY_DIR + "' && PATH=/nonexistent ./retrace --record x.mp4 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    std::array<char, 1024> buffer;
-    std::size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_EQ(out, "retrace: --record needs the ffmpeg program, which is not on the PATH (Debian package ffmpeg)\n");
+    const CommandResult r = run_command(std::string("cd '") + RETRACE_BINARY_DIR +
+                                        "' && PATH=/nonexistent ./retrace --record x.mp4 2>&1");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.output, "retrace: --record needs the ffmpeg program, which is not on the PATH (Debian package ffmpeg)\n");
 }
 
 TEST(EndToEnd, AKeyInTheMiddleOfEachSceneEndsTheRunAtTheEndOfThatFrame) {
@@ -282,15 +262,10 @@ TEST(EndToEnd, TheDigestOfEachFormatHoldsThePictures) {
 }
 
 TEST(EndToEnd, WithoutADisplayTheWindowedRunSaysSoBeforeAnythingStarts) {
-    const std::string command = std::string("cd '") + RETRACE_BINARY_DIR +
-                                "' && SDL_VIDEODRIVER=no-such-driver ./retrace </dev/null 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    std::array<char, 1024> buffer;
-    std::size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    EXPECT_EQ(WEXITSTATUS(status), 2);
+    const CommandResult r = run_command(std::string("cd '") + RETRACE_BINARY_DIR +
+                                        "' && SDL_VIDEODRIVER=no-such-driver ./retrace </dev/null 2>&1");
+    const std::string& out = r.output;
+    EXPECT_EQ(r.status, 2);
     EXPECT_EQ(out.rfind("retrace: cannot open a window (", 0), 0u) << out;
     EXPECT_NE(out.find("Run 'retrace --headless' to play the demo without one.\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("Sound set-up"), std::string::npos);

@@ -3,32 +3,19 @@
 // every display format; a key during it ends the run at the end of that frame.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <regex>
 #include <string>
 
+#include "tests/support/run_command.h"
+
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string output;  // standard output and standard error
-};
+using RunResult = CommandResult;
 
 RunResult run(const std::string& keys, const std::string& arguments) {
-    const std::string command = std::string("cd '") + RETRACE_BINARY_DIR + "' && printf '" + keys +
-                                "' | ./retrace " + arguments + " 2>&1";
-    RunResult r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return r;
-    std::array<char, 4096> buffer;
-    std::size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
-    return r;
+    return run_command(std::string("cd '") + RETRACE_BINARY_DIR + "' && printf '" + keys + "' | ./retrace " +
+                       arguments + " 2>&1");
 }
 
 TEST(Scene8Run, PlaysToRow50OfPosition29AndExitsZeroInEveryFormat) {
