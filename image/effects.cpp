@@ -3,13 +3,10 @@
 // about colour channels. The byte rules run on 32 bytes at a time (GCC vector
 // types); each lane computes exactly the byte rule written beside it.
 #include "image/image.h"
+#include "image/byte_lanes.h"
 #include "image/cpu_clones.h"
 
 #include <cstring>
-
-// 32 bytes a step: one AVX2 register, or two SSE2 registers on the baseline.
-using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
-
 
 constexpr int kLane = sizeof(Bytes32);
 constexpr int kRowBytes = kFrameWidth * 4;
@@ -75,8 +72,7 @@ RETRACE_CPU_CLONES void add_to_frame(const std::uint32_t* source) {
         Bytes32 f, s;
         std::memcpy(&f, frame + i, kLane);
         std::memcpy(&s, src + i, kLane);
-        const Bytes32 room = ~f;
-        f += s < room ? s : room;
+        add_saturated_lanes(f, s);
         std::memcpy(frame + i, &f, kLane);
     }
 }

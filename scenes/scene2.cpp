@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "embedded_assets.h"
+#include "image/byte_lanes.h"
 #include "image/cpu_clones.h"
 #include "image/image.h"
 #include "scenes/scenes.h"
@@ -171,7 +172,6 @@ static void draw_flares(void (*add)(int, int)) {
 void draw_flares_bgr() { draw_flares(add_flare_bgr); }
 void draw_flares_grb() { draw_flares(add_flare_grb); }
 
-using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
 constexpr int kLaneBytes = sizeof(Bytes32);
 
 // count pixels of in added to out: blue, green and red with saturation, the
@@ -186,8 +186,7 @@ RETRACE_CPU_CLONES static void add_run(std::uint8_t* out, const std::uint8_t* in
         std::memcpy(&s, in + i, kLaneBytes);
         s &= Bytes32{255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0,
                      255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0};
-        const Bytes32 room = ~f;
-        f += s < room ? s : room;
+        add_saturated_lanes(f, s);
         std::memcpy(out + i, &f, kLaneBytes);
     }
     for (; i < bytes; i += 4) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "embedded_assets.h"
+#include "image/byte_lanes.h"
 #include "image/image.h"
 #include "scenes/scene8.h"
 #include "scenes/scenes.h"
@@ -128,8 +129,6 @@ void draw_tower(float spacing) {
     }
 }
 
-// 32 bytes a step (GCC vector type); each lane computes the byte rule.
-using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
 constexpr int kRowBytes = kFrameWidth * 4;
 static_assert(kRowBytes % sizeof(Bytes32) == 0);
 
@@ -147,8 +146,7 @@ void add_wave_picture(const std::uint32_t* picture, float phase) {
             std::memcpy(&v, in + i, sizeof v);
             std::memcpy(&f, out + i, sizeof f);
             v -= v < darken ? v : darken;  // max(0, v + offset)
-            const Bytes32 room = ~f;       // 255 - f
-            f += v < room ? v : room;      // min(255, f + v)
+            add_saturated_lanes(f, v);
             std::memcpy(out + i, &f, sizeof f);
         }
         advance(p, 0.2);

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "image/byte_lanes.h"
 #include "image/cpu_clones.h"
 #include "image/image.h"
 #include "scenes/scenes.h"
@@ -20,7 +21,6 @@ namespace {
 
 // 8 pixels a step: one AVX2 register, or two SSE2 registers on the baseline.
 using Pixels8 = std::uint32_t __attribute__((vector_size(32)));
-using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
 using Depths8 = float __attribute__((vector_size(32)));
 constexpr int kLanePixels = 8;
 
@@ -42,13 +42,10 @@ struct Mapping {
     }
 };
 
-// min(255, f + s) in every byte: f + min(s, 255 - f), and 255 - f = ~f.
 [[gnu::always_inline]] inline void add_lanes(std::uint8_t* out, const Pixels8& in) {
     Bytes32 f;
     std::memcpy(&f, out, sizeof f);
-    const auto s = reinterpret_cast<Bytes32>(in);
-    const Bytes32 room = ~f;
-    f += s < room ? s : room;
+    add_saturated_lanes(f, reinterpret_cast<Bytes32>(in));
     std::memcpy(out, &f, sizeof f);
 }
 
