@@ -262,3 +262,11 @@ bool set_up_perspective(PerspectiveSetup* setup);
 // advanced, the right end to right_edge. False when the row lies wholly left
 // of column 0 or right of right_edge.
 bool perspective_row(const PerspectiveSetup& setup, float r, float right_edge, PerspectiveRow* row);
+// perspective_row for the eight rows first_row, first_row + 1, ... at once,
+// lane k holding row first_row + k; rows after last_row count as not drawn.
+// Returns the drawn rows as bits, bit k for lane k.
+struct PerspectiveRows {
+    float xl[8], uwl[8], vwl[8], wl[8], xr[8];
+};
+unsigned perspective_rows(const PerspectiveSetup& setup, float first_row, float last_row, float right_edge,
+                          PerspectiveRows* rows);

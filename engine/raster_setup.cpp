@@ -1,10 +1,14 @@
 // What the rasterizers share between taking g_tri and their own coverage rule:
 // the near-plane clip (all three), the first row of a fill (all three), and the
-// perspective set-up with the ends of each row (textured A and cell-grid C).
+// perspective set-up with the ends of each row (textured A and cell-grid C),
+// one row at a time or eight side by side.
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/engine.h"
+#include "engine/float_lanes.h"
+#include "image/cpu_clones.h"
 
 // The point where the edge from p (in front) to q (behind) meets the plane
 // z = near; z is set to near exactly so that w = 1/(z + D) comes out as 1.
@@ -154,4 +158,79 @@ bool perspective_row(const PerspectiveSetup& s, float r, float right_edge, Persp
     }
     *row = {left.x, left.uw, left.vw, left.w, xr > right_edge ? right_edge : xr};
     return true;
+}
+
+// Each lane takes the branches of perspective_row as selections between the
+// same float operations on the same operands.
+RETRACE_CPU_CLONES unsigned perspective_rows(const PerspectiveSetup& s, float first_row, float last_row,
+                                             float right_edge, PerspectiveRows* rows) {
+    const TriVertex* t = g_tri;
+    const Floats8 r = first_row + Floats8{0, 1, 2, 3, 4, 5, 6, 7};
+    const Floats8 t_long = (r - t[0].y) / (t[2].y - t[0].y);
+
+    // The short edge: corner 0 to 1 above the middle corner's row, 1 to 2
+    // below it, or the middle corner itself.
+    const Masks8 upper = r < t[1].y;
+    Ints8 whole_r;
+    trunc_lanes(r, whole_r);
+    const Masks8 lower = trunc_to_int(t[2].y) != trunc_to_int(t[1].y)
+                             ? ~upper & (whole_r != trunc_to_int(t[1].y))
+                             : Masks8{};
+    const Masks8 on_corner = ~(upper | lower);
+    // (Lambdas hand their vectors out through references, as functions do.)
+    const auto short_from = [&](float above, float below, Floats8& out) {
+        out = upper ? Floats8{} + above : Floats8{} + below;
+    };
+    Floats8 y_from, y_to;
+    short_from(t[0].y, t[1].y, y_from);
+    short_from(t[1].y, t[2].y, y_to);
+    const Floats8 t_short = (r - y_from) / (y_to - y_from);
+    // A value at the row's point on either edge, from its value at the corners.
+    const auto on_short = [&](const float (&v)[3], Floats8& out) {
+        Floats8 from, to;
+        short_from(v[0], v[1], from);
+        short_from(v[1], v[2], to);
+        out = on_corner ? Floats8{} + v[1] : from + (to - from) * t_short;
+    };
+    const auto on_long = [&](const float (&v)[3], Floats8& out) { out = v[0] + (v[2] - v[0]) * t_long; };
+
+    const float corner_x[3] = {t[0].x, t[1].x, t[2].x};
+    Floats8 x_short, x_long;
+    on_short(corner_x, x_short);
+    on_long(corner_x, x_long);
+    Ints8 whole_short, whole_long;
+    trunc_lanes(x_short, whole_short);
+    trunc_lanes(x_long, whole_long);
+    const Masks8 short_left = whole_short < whole_long;
+    Floats8 xl = short_left ? x_short : x_long;
+    Floats8 xr = short_left ? x_long : x_short;
+    const Masks8 beside = ((xl < 0.0f) & (xr < 0.0f)) | ((xl > right_edge) & (xr > right_edge));
+    const Masks8 drawn = (r <= last_row) & ~beside;
+
+    const auto left_end = [&](const float (&v)[3], Floats8& out) {
+        Floats8 on_short_edge, on_long_edge;
+        on_short(v, on_short_edge);
+        on_long(v, on_long_edge);
+        out = short_left ? on_short_edge : on_long_edge;
+    };
+    Floats8 uw, vw, w;
+    left_end(s.uw, uw);
+    left_end(s.vw, vw);
+    left_end(s.w, w);
+    const Masks8 cut = xl < 0.0f;
+    const Floats8 past = -xl;
+    uw = cut ? uw + past * s.d_uw : uw;
+    vw = cut ? vw + past * s.d_vw : vw;
+    w = cut ? w + past * s.d_w : w;
+    xl = cut ? Floats8{} : xl;
+    xr = xr > right_edge ? Floats8{} + right_edge : xr;
+
+    std::memcpy(rows->xl, &xl, sizeof xl);
+    std::memcpy(rows->uwl, &uw, sizeof uw);
+    std::memcpy(rows->vwl, &vw, sizeof vw);
+    std::memcpy(rows->wl, &w, sizeof w);
+    std::memcpy(rows->xr, &xr, sizeof xr);
+    unsigned bits = 0;
+    for (int k = 0; k < kLanes; ++k) bits |= drawn[k] ? 1u << k : 0u;
+    return bits;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "engine/float_lanes.h"
 #include "image/cpu_clones.h"
 #include "image/image.h"
 
@@ -38,8 +39,6 @@ struct Texture {
 // adding exactly as the plain chain does. The pixels of one triangle never
 // overlap, so drawing its spans in batches gives the same bits.
 constexpr int kSpanPixels = 16;  // u and v are divided exactly every 16 pixels
-using Floats8 = float __attribute__((vector_size(32)));
-constexpr int kLanes = sizeof(Floats8) / sizeof(float);
 constexpr int kBatchSpans = 8 * kLanes;
 
 struct SpanBatch {
@@ -49,9 +48,6 @@ struct SpanBatch {
     SpanStep step[kBatchSpans];
     float depth[kBatchSpans][kSpanPixels];  // [j][i]: depth at pixel i of span j
 };
-
-using Ints8 = std::int32_t __attribute__((vector_size(32)));
-using Words8 = std::uint32_t __attribute__((vector_size(32)));
 
 // rows[k][m] <- rows[m][k]: pairs, then quarters, then halves change places.
 [[gnu::always_inline]] inline void transpose(Floats8 (&rows)[kLanes]) {
@@ -166,8 +162,14 @@ void add_span(SpanBatch& b, int p, int count, const SpanStep& step, const Textur
     if (++b.size == kBatchSpans) draw_batch(b, tex);
 }
 
-// Up to eight rows of one triangle, set up side by side: each lane computes
-// what the plain row rule below computes for its row, in the same float
+// out = trunc_to_int(x) * factor in 32-bit wrapping arithmetic.
+[[gnu::always_inline]] inline void trunc_times_lanes(const Floats8& x, int factor, Ints8& out) {
+    trunc_lanes(x, out);
+    out = reinterpret_cast<Ints8>(reinterpret_cast<Words8>(out) * static_cast<std::uint32_t>(factor));
+}
+
+// Eight rows of one triangle, set up side by side: each lane computes what
+// the plain row rule below computes for its row, in the same float
 // operations, and hands its spans to the batch.
 //
 // The plain rule for one row of n = trunc(xr - xl) + 1 pixels from column
@@ -180,51 +182,25 @@ void add_span(SpanBatch& b, int p, int count, const SpanStep& step, const Textur
 // over, wm = w + m d_w, um = uwm * (1 / wm), stepping u by
 // trunc(256 ((um - u) / m)) and w by (wm - w) / m. Every span starts at the
 // whole texel part of u and v: their fraction is dropped.
-struct RowGroup {
-    int size = 0;
-    int row[kLanes];
-    PerspectiveRow ends[kLanes];
-};
 
-using Masks8 = Ints8;
-
-// out = trunc_to_int(x) in every lane: NaN and values outside the int range
-// give INT_MIN. (Vectors go out through references: returned, their
-// registers would differ between the clones.)
-[[gnu::always_inline]] inline void trunc_lanes(const Floats8& x, Ints8& out) {
-    const Masks8 in_range = (x >= -2147483648.0f) & (x < 2147483648.0f);
-    const Floats8 safe = in_range ? x : Floats8{};
-    out = in_range ? __builtin_convertvector(safe, Ints8) : Ints8{} + INT_MIN;
-}
-
-// out = trunc_to_int(x) * factor in 32-bit wrapping arithmetic.
-[[gnu::always_inline]] inline void trunc_times_lanes(const Floats8& x, int factor, Ints8& out) {
-    trunc_lanes(x, out);
-    out = reinterpret_cast<Ints8>(reinterpret_cast<Words8>(out) * static_cast<std::uint32_t>(factor));
-}
-
-[[gnu::always_inline]] inline bool any_lane(const Masks8& mask) {
-    std::uint64_t words[4];
-    std::memcpy(words, &mask, sizeof words);
-    return (words[0] | words[1] | words[2] | words[3]) != 0;
-}
-
-RETRACE_CPU_CLONES void draw_rows(const PerspectiveSetup& s, const RowGroup& g, const Texture& tex,
-                                  SpanBatch& batch) {
-    Floats8 xl = {}, xr = {}, uw = {}, vw = {}, w = {};
-    Ints8 r = {};
-    for (int k = 0; k < g.size; ++k) {
-        xl[k] = g.ends[k].xl, xr[k] = g.ends[k].xr, uw[k] = g.ends[k].uwl, vw[k] = g.ends[k].vwl;
-        w[k] = g.ends[k].wl, r[k] = g.row[k];
-    }
+RETRACE_CPU_CLONES void draw_rows(const PerspectiveSetup& s, int first_row, const PerspectiveRows& ends,
+                                  unsigned drawn_rows, const Texture& tex, SpanBatch& batch) {
+    Floats8 xl, xr, uw, vw, w;
+    std::memcpy(&xl, ends.xl, sizeof xl);
+    std::memcpy(&xr, ends.xr, sizeof xr);
+    std::memcpy(&uw, ends.uwl, sizeof uw);
+    std::memcpy(&vw, ends.vwl, sizeof vw);
+    std::memcpy(&w, ends.wl, sizeof w);
     const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    const Ints8 r = first_row + lane;
+    const Masks8 row_drawn = ((Ints8{} + static_cast<int>(drawn_rows)) >> lane & 1) != 0;
     Ints8 n, left;
     trunc_lanes(xr - xl, n);
     trunc_lanes(xl, left);
     // Lanes with nothing to draw get n = 0 and p = 0, so that the stepping of
     // the drawn lanes cannot overflow in them; p in unsigned lanes, since the
     // left end of an undrawn row may be any int.
-    const Masks8 has_pixels = lane < g.size && n + 1 > 0;
+    const Masks8 has_pixels = row_drawn & (n + 1 > 0);
     n = has_pixels ? n + 1 : Ints8{};
     const auto start = reinterpret_cast<Ints8>(reinterpret_cast<Words8>(r) * kFrameWidth + reinterpret_cast<Words8>(left));
     Ints8 p = has_pixels ? start : Ints8{};
@@ -234,7 +210,7 @@ RETRACE_CPU_CLONES void draw_rows(const PerspectiveSetup& s, const RowGroup& g, 
         Ints8 uf, vf;
         trunc_times_lanes(u, 256, uf);
         trunc_times_lanes(v, 256, vf);
-        for (int k = 0; k < g.size; ++k)
+        for (int k = 0; k < kLanes; ++k)
             if (drawn[k]) add_span(batch, p[k], count[k], {uf[k], vf[k], duf[k], dvf[k], w[k], dwp[k]}, tex);
     };
     for (Masks8 full = n >= kSpanPixels; any_lane(full); full = n >= kSpanPixels) {
@@ -290,18 +266,12 @@ void fill_textured_triangle(const std::uint32_t* texels, int width, int height) 
     if (!set_up_perspective(&setup) || beside_screen()) return;
     const Texture tex = {texels, width, height};
     SpanBatch batch;
-    RowGroup rows;
-    const auto last = static_cast<float>(trunc_to_int(g_tri[2].y));
-    for (float r = first_fill_row(g_tri[0].y, 0.0f); r <= last; r += 1.0f) {
-        if (r > 199.0f) break;
-        if (!perspective_row(setup, r, 319.0f, &rows.ends[rows.size])) continue;
-        rows.row[rows.size] = trunc_to_int(r);
-        if (++rows.size == kLanes) {
-            draw_rows(setup, rows, tex, batch);
-            rows.size = 0;
-        }
+    const float last = std::min(static_cast<float>(trunc_to_int(g_tri[2].y)), 199.0f);
+    for (float r = first_fill_row(g_tri[0].y, 0.0f); r <= last; r += kLanes) {
+        PerspectiveRows ends;
+        const unsigned drawn = perspective_rows(setup, r, last, 319.0f, &ends);
+        if (drawn != 0) draw_rows(setup, trunc_to_int(r), ends, drawn, tex, batch);
     }
-    if (rows.size > 0) draw_rows(setup, rows, tex, batch);
     draw_batch(batch, tex);
 }
 
