@@ -4,6 +4,7 @@
 // at the ends of 16-pixel spans and stepped in 8.8 fixed point between them.
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -21,15 +22,11 @@ std::int32_t wrapping_add(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 
-// One span's stepping: texel column and row in 8.8 fixed point, depth w.
-struct SpanStep {
-    std::int32_t uf, vf, duf, dvf;
-    float wp, dwp;
-};
-
+// Both sides are powers of two: a texel's index is its row shifted by
+// width_shift, plus its column.
 struct Texture {
     const std::uint32_t* texels;
-    int width, height;
+    int width, height, width_shift;
 };
 
 // The spans of one triangle are gathered and drawn in batches. A span's depth
@@ -41,11 +38,15 @@ struct Texture {
 constexpr int kSpanPixels = 16;  // u and v are divided exactly every 16 pixels
 constexpr int kBatchSpans = 8 * kLanes;
 
+// Span j of a batch: pixels[j] pixels (1..16) from first_pixel[j]; texel
+// column and row uf, vf in 8.8 fixed point, stepped by duf, dvf; depth wp,
+// stepped by dwp. There is room for a vector's worth of spans past the last.
 struct SpanBatch {
     int size = 0;
-    int first_pixel[kBatchSpans];
-    int pixels[kBatchSpans];  // 1..16
-    SpanStep step[kBatchSpans];
+    std::int32_t first_pixel[kBatchSpans + kLanes], pixels[kBatchSpans + kLanes];
+    std::int32_t uf[kBatchSpans + kLanes], vf[kBatchSpans + kLanes];
+    std::int32_t duf[kBatchSpans + kLanes], dvf[kBatchSpans + kLanes];
+    float wp[kBatchSpans + kLanes] = {}, dwp[kBatchSpans + kLanes] = {};
     float depth[kBatchSpans][kSpanPixels];  // [j][i]: depth at pixel i of span j
 };
 
@@ -88,11 +89,9 @@ struct SpanBatch {
 // depth[j][i] = step[j].wp with step[j].dwp added i times, in that order.
 [[gnu::always_inline]] inline void step_depths(SpanBatch& b) {
     for (int j = 0; j < b.size; j += kLanes) {
-        Floats8 w = {}, dw = {};
-        for (int k = 0; k < kLanes && j + k < b.size; ++k) {
-            w[k] = b.step[j + k].wp;
-            dw[k] = b.step[j + k].dwp;
-        }
+        Floats8 w, dw;
+        std::memcpy(&w, b.wp + j, sizeof w);
+        std::memcpy(&dw, b.dwp + j, sizeof dw);
         // Eight steps of eight spans at a time, turned into eight spans' steps.
         for (int i = 0; i < kSpanPixels; i += kLanes) {
             Floats8 steps[kLanes], spans[kLanes];
@@ -110,7 +109,7 @@ struct SpanBatch {
 // not behind what the depth buffer holds.
 void draw_span(const SpanBatch& b, int j, const Texture& tex) {
     const int column_mask = tex.width - 1, row_mask = tex.height - 1;
-    SpanStep s = b.step[j];
+    std::int32_t uf = b.uf[j], vf = b.vf[j];
     int p = b.first_pixel[j];
     for (int i = 0; i < b.pixels[j]; ++i, ++p) {
         assert(p >= 0 && p < kFramePixels);
@@ -118,13 +117,13 @@ void draw_span(const SpanBatch& b, int j, const Texture& tex) {
         if (!(g_zbuffer[p] > wp)) {
             g_zbuffer[p] = wp;
             // >> is arithmetic, so negative coordinates wrap like positive ones.
-            const int texel = ((s.vf >> 8) & row_mask) * tex.width + ((s.uf >> 8) & column_mask);
+            const int texel = ((vf >> 8) & row_mask) * tex.width + ((uf >> 8) & column_mask);
             assert(texel >= 0 && texel < tex.width * tex.height);
             g_frame.pixels[p] =
                 (g_frame.pixels[p] & 0xFF000000u) | (tex.texels[texel] & 0x00FFFFFFu);
         }
-        s.uf = wrapping_add(s.uf, s.duf);
-        s.vf = wrapping_add(s.vf, s.dvf);
+        uf = wrapping_add(uf, b.duf[j]);
+        vf = wrapping_add(vf, b.dvf[j]);
     }
 }
 
@@ -132,9 +131,16 @@ void draw_span(const SpanBatch& b, int j, const Texture& tex) {
 // buffers after their start. Every lane reads its texel, and lanes past the
 // span's end, like those behind the depth buffer, write back what they read.
 [[gnu::always_inline]] inline void draw_span_lanes(const SpanBatch& b, int j, const Texture& tex) {
-    const SpanStep& s = b.step[j];
     const int first = b.first_pixel[j], count = b.pixels[j];
     const Words8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    // uf + i * duf at pixel i, in 32-bit wrapping arithmetic: the plain
+    // stepping's sum.
+    const auto duf = static_cast<std::uint32_t>(b.duf[j]), dvf = static_cast<std::uint32_t>(b.dvf[j]);
+    Words8 uf = static_cast<std::uint32_t>(b.uf[j]) + lane * duf;
+    Words8 vf = static_cast<std::uint32_t>(b.vf[j]) + lane * dvf;
+    // In locals, since the stores below might otherwise change them.
+    const std::uint32_t* texels = tex.texels;
+    const int column_mask = tex.width - 1, row_mask = tex.height - 1, row_shift = tex.width_shift;
     for (int i = 0; i < count; i += kLanes) {
         Floats8 z, w;
         Words8 colour;
@@ -143,17 +149,20 @@ void draw_span(const SpanBatch& b, int j, const Texture& tex) {
         std::memcpy(&colour, g_frame.pixels + first + i, sizeof colour);
         const Words8 step = lane + static_cast<std::uint32_t>(i);
         const auto keep = reinterpret_cast<Words8>(z > w) | (step >= static_cast<std::uint32_t>(count));
-        // uf + step * duf in 32-bit wrapping arithmetic: the plain stepping's sum.
-        const auto uf = reinterpret_cast<Ints8>(static_cast<std::uint32_t>(s.uf) + step * static_cast<std::uint32_t>(s.duf));
-        const auto vf = reinterpret_cast<Ints8>(static_cast<std::uint32_t>(s.vf) + step * static_cast<std::uint32_t>(s.dvf));
-        const Ints8 texel = ((vf >> 8) & (tex.height - 1)) * tex.width + ((uf >> 8) & (tex.width - 1));
+        // >> is arithmetic, so negative coordinates wrap like positive ones.
+        const Ints8 column = reinterpret_cast<Ints8>(uf) >> 8 & column_mask;
+        const Ints8 row = reinterpret_cast<Ints8>(vf) >> 8 & row_mask;
+        const auto texel = reinterpret_cast<Words8>((row << row_shift) + column);
         Words8 drawn;
-        for (int k = 0; k < kLanes; ++k) drawn[k] = tex.texels[texel[k]];
-        drawn = (colour & 0xFF000000u) | (drawn & 0x00FFFFFFu);
-        colour = keep ? colour : drawn;
+        for (int k = 0; k < kLanes; ++k) drawn[k] = texels[texel[k]];
+        // The colour bytes change where a lane draws; the fourth byte stays.
+        const Words8 changed = keep ? Words8{} : Words8{} + 0x00FFFFFFu;
+        colour ^= (colour ^ drawn) & changed;
         z = reinterpret_cast<Ints8>(keep) ? z : w;
         std::memcpy(g_zbuffer + first + i, &z, sizeof z);
         std::memcpy(g_frame.pixels + first + i, &colour, sizeof colour);
+        uf += kLanes * duf;
+        vf += kLanes * dvf;
     }
 }
 
@@ -168,11 +177,32 @@ RETRACE_CPU_CLONES void draw_batch(SpanBatch& b, const Texture& tex) {
     b.size = 0;
 }
 
-void add_span(SpanBatch& b, int p, int count, const SpanStep& step, const Texture& tex) {
-    b.first_pixel[b.size] = p;
-    b.pixels[b.size] = count;
-    b.step[b.size] = step;
-    if (++b.size == kBatchSpans) draw_batch(b, tex);
+// The spans of the lanes in `drawn` join the batch, in lane order.
+[[gnu::always_inline]] inline void add_spans(SpanBatch& b, const Masks8& drawn, const Ints8& first_pixel,
+                                             const Ints8& pixels, const Ints8& uf, const Ints8& vf,
+                                             const Ints8& duf, const Ints8& dvf, const Floats8& wp,
+                                             const Floats8& dwp, const Texture& tex) {
+    if (b.size > kBatchSpans - kLanes) draw_batch(b, tex);
+    const int at = b.size;
+    if (!any_lane(~drawn)) {
+        std::memcpy(b.first_pixel + at, &first_pixel, sizeof first_pixel);
+        std::memcpy(b.pixels + at, &pixels, sizeof pixels);
+        std::memcpy(b.uf + at, &uf, sizeof uf);
+        std::memcpy(b.vf + at, &vf, sizeof vf);
+        std::memcpy(b.duf + at, &duf, sizeof duf);
+        std::memcpy(b.dvf + at, &dvf, sizeof dvf);
+        std::memcpy(b.wp + at, &wp, sizeof wp);
+        std::memcpy(b.dwp + at, &dwp, sizeof dwp);
+        b.size = at + kLanes;
+        return;
+    }
+    for (int k = 0; k < kLanes; ++k) {
+        const int j = b.size;
+        b.first_pixel[j] = first_pixel[k], b.pixels[j] = pixels[k];
+        b.uf[j] = uf[k], b.vf[j] = vf[k], b.duf[j] = duf[k], b.dvf[j] = dvf[k];
+        b.wp[j] = wp[k], b.dwp[j] = dwp[k];
+        b.size = j + (drawn[k] & 1);
+    }
 }
 
 // out = trunc_to_int(x) * factor in 32-bit wrapping arithmetic.
@@ -218,13 +248,13 @@ RETRACE_CPU_CLONES void draw_rows(const PerspectiveSetup& s, int first_row, cons
     const auto start = reinterpret_cast<Ints8>(reinterpret_cast<Words8>(r) * kFrameWidth + reinterpret_cast<Words8>(left));
     Ints8 p = has_pixels ? start : Ints8{};
     Floats8 u = uw * (1.0f / w), v = vw * (1.0f / w);
-    const auto add_spans = [&](const Masks8& drawn, const Ints8& count, const Ints8& duf, const Ints8& dvf,
-                               const Floats8& dwp) {
+    // (A lambda is built for the baseline alone unless it is inlined.)
+    const auto add_row_spans = [&](const Masks8& drawn, const Ints8& count, const Ints8& duf, const Ints8& dvf,
+                                   const Floats8& dwp) __attribute__((always_inline)) {
         Ints8 uf, vf;
         trunc_times_lanes(u, 256, uf);
         trunc_times_lanes(v, 256, vf);
-        for (int k = 0; k < kLanes; ++k)
-            if (drawn[k]) add_span(batch, p[k], count[k], {uf[k], vf[k], duf[k], dvf[k], w[k], dwp[k]}, tex);
+        add_spans(batch, drawn, p, count, uf, vf, duf, dvf, w, dwp, tex);
     };
     for (Masks8 full = n >= kSpanPixels; any_lane(full); full = n >= kSpanPixels) {
         const Floats8 we = w + 16.0f * s.d_w, uwe = uw + 16.0f * s.d_uw, vwe = vw + 16.0f * s.d_vw;
@@ -232,7 +262,7 @@ RETRACE_CPU_CLONES void draw_rows(const PerspectiveSetup& s, int first_row, cons
         Ints8 duf, dvf;
         trunc_times_lanes(ue - u, 16, duf);
         trunc_times_lanes(ve - v, 16, dvf);
-        add_spans(full, Ints8{} + kSpanPixels, duf, dvf, (we - w) * 0.0625f);
+        add_row_spans(full, Ints8{} + kSpanPixels, duf, dvf, (we - w) * 0.0625f);
         p = full ? p + kSpanPixels : p;
         n = full ? n - kSpanPixels : n;
         uw = full ? uwe : uw, vw = full ? vwe : vw, w = full ? we : w, u = full ? ue : u, v = full ? ve : v;
@@ -245,7 +275,7 @@ RETRACE_CPU_CLONES void draw_rows(const PerspectiveSetup& s, int first_row, cons
     Ints8 duf, dvf;
     trunc_lanes(256.0f * ((um - u) / m), duf);
     trunc_lanes(256.0f * ((vm - v) / m), dvf);
-    add_spans(tail, n, duf, dvf, (wm - w) / m);
+    add_row_spans(tail, n, duf, dvf, (wm - w) / m);
 }
 
 // A triangle with every corner more than a pixel left of the screen, or right
@@ -277,7 +307,7 @@ void fill_textured_triangle(const std::uint32_t* texels, int width, int height) 
         return;
     PerspectiveSetup setup;
     if (!set_up_perspective(&setup) || beside_screen()) return;
-    const Texture tex = {texels, width, height};
+    const Texture tex = {texels, width, height, std::countr_zero(static_cast<unsigned>(width))};
     SpanBatch batch;
     const float last = std::min(static_cast<float>(trunc_to_int(g_tri[2].y)), 199.0f);
     for (float r = first_fill_row(g_tri[0].y, 0.0f); r <= last; r += kLanes) {
