@@ -86,21 +86,6 @@ EdgePoint between(const EdgePoint& a, const EdgePoint& b, float t) {
     return {lerp(a.x, b.x, t), lerp(a.uw, b.uw, t), lerp(a.vw, b.vw, t), lerp(a.w, b.w, t)};
 }
 
-// Where a row meets an edge: t of the way from corner `from` to corner `to`,
-// or, with from == to, that corner itself.
-struct EdgeAt {
-    int from, to;
-    float t;
-};
-
-float column_at(const EdgeAt& e) {
-    return e.from == e.to ? g_tri[e.from].x : lerp(g_tri[e.from].x, g_tri[e.to].x, e.t);
-}
-
-EdgePoint point_at(const PerspectiveSetup& s, const EdgeAt& e) {
-    return e.from == e.to ? corner(s, e.from) : between(corner(s, e.from), corner(s, e.to), e.t);
-}
-
 }  // namespace
 
 bool set_up_perspective(PerspectiveSetup* s) {
@@ -130,38 +115,19 @@ bool set_up_perspective(PerspectiveSetup* s) {
     return true;
 }
 
-bool perspective_row(const PerspectiveSetup& s, float r, float right_edge, PerspectiveRow* row) {
-    const TriVertex* t = g_tri;
-    // Edges are interpolated anew from the corners in every row, not stepped.
-    const EdgeAt on_long = {0, 2, (r - t[0].y) / (t[2].y - t[0].y)};
-    EdgeAt on_short = {1, 1, 0.0f};
-    if (r < t[1].y) {
-        on_short = {0, 1, (r - t[0].y) / (t[1].y - t[0].y)};
-    } else if (trunc_to_int(t[2].y) != trunc_to_int(t[1].y) &&
-               trunc_to_int(r) != trunc_to_int(t[1].y)) {
-        on_short = {1, 2, (r - t[1].y) / (t[2].y - t[1].y)};
-    }
-    // The columns decide; only the left end's values are worked out, and
-    // only for a row that is drawn.
-    const float x_short = column_at(on_short), x_long = column_at(on_long);
-    // Equal whole columns make the long-edge point the left end.
-    const bool short_left = trunc_to_int(x_short) < trunc_to_int(x_long);
-    const float xl = short_left ? x_short : x_long;
-    const float xr = short_left ? x_long : x_short;
-    if ((xl < 0.0f && xr < 0.0f) || (xl > right_edge && xr > right_edge)) return false;
-    EdgePoint left = point_at(s, short_left ? on_short : on_long);
-    if (left.x < 0.0f) {
-        left.uw = left.uw + (-left.x) * s.d_uw;
-        left.vw = left.vw + (-left.x) * s.d_vw;
-        left.w = left.w + (-left.x) * s.d_w;
-        left.x = 0.0f;
-    }
-    *row = {left.x, left.uw, left.vw, left.w, xr > right_edge ? right_edge : xr};
-    return true;
-}
-
-// Each lane takes the branches of perspective_row as selections between the
-// same float operations on the same operands.
+// The rule for one row r: edges are interpolated anew from the corners in
+// every row, not stepped. The long edge runs from corner 0 to 2; the short
+// one from 0 to 1 above the middle corner's row, from 1 to 2 below it, and is
+// the middle corner itself in that corner's whole row (and wherever corners 1
+// and 2 share a whole row). The columns decide: the short edge's point is the
+// left end where its whole column is less than the long edge's (so equal
+// whole columns make the long-edge point the left end). A row with both ends
+// left of column 0 or both right of right_edge is not drawn. A left end left
+// of column 0 moves to it, its values advanced by -x times their gradients;
+// a right end beyond right_edge is cut to it.
+//
+// Each lane takes the rule's branches as selections between the same float
+// operations on the same operands.
 RETRACE_CPU_CLONES unsigned perspective_rows(const PerspectiveSetup& s, float first_row, float last_row,
                                              float right_edge, PerspectiveRows* rows) {
     const TriVertex* t = g_tri;
@@ -233,4 +199,11 @@ RETRACE_CPU_CLONES unsigned perspective_rows(const PerspectiveSetup& s, float fi
     unsigned bits = 0;
     for (int k = 0; k < kLanes; ++k) bits |= drawn[k] ? 1u << k : 0u;
     return bits;
+}
+
+bool perspective_row(const PerspectiveSetup& s, float r, float right_edge, PerspectiveRow* row) {
+    PerspectiveRows rows;
+    if ((perspective_rows(s, r, r, right_edge, &rows) & 1u) == 0) return false;
+    *row = {rows.xl[0], rows.uwl[0], rows.vwl[0], rows.wl[0], rows.xr[0]};
+    return true;
 }
