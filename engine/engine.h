@@ -267,6 +267,8 @@ bool perspective_row(const PerspectiveSetup& setup, float r, float right_edge, P
 // Returns the drawn rows as bits, bit k for lane k.
 struct PerspectiveRows {
     float xl[8], uwl[8], vwl[8], wl[8], xr[8];
+
+    PerspectiveRow row(int k) const { return {xl[k], uwl[k], vwl[k], wl[k], xr[k]}; }
 };
 unsigned perspective_rows(const PerspectiveSetup& setup, float first_row, float last_row, float right_edge,
                           PerspectiveRows* rows);

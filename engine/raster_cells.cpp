@@ -79,11 +79,12 @@ static void fill_projected_cell_triangle(const std::uint8_t* texels, int width, 
     PerspectiveSetup setup;
     if (!set_up_perspective(&setup)) return;
     const Texture tex = {texels, width, height};
-    const auto last = static_cast<float>(trunc_to_int(g_tri[2].y));
-    for (float r = first_fill_row(g_tri[0].y, 0.0f); r <= last; r += 1.0f) {
-        if (r > 49.0f) break;
-        PerspectiveRow row;
-        if (perspective_row(setup, r, 79.0f, &row)) draw_cell_row(setup, trunc_to_int(r), row, tex);
+    const float last = std::min(static_cast<float>(trunc_to_int(g_tri[2].y)), 49.0f);
+    for (float r = first_fill_row(g_tri[0].y, 0.0f); r <= last; r += 8.0f) {
+        PerspectiveRows rows;
+        const unsigned drawn = perspective_rows(setup, r, last, 79.0f, &rows);
+        for (int k = 0; k < 8; ++k)
+            if (drawn >> k & 1u) draw_cell_row(setup, trunc_to_int(r) + k, rows.row(k), tex);
     }
 }
 

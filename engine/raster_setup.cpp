@@ -204,6 +204,6 @@ RETRACE_CPU_CLONES unsigned perspective_rows(const PerspectiveSetup& s, float fi
 bool perspective_row(const PerspectiveSetup& s, float r, float right_edge, PerspectiveRow* row) {
     PerspectiveRows rows;
     if ((perspective_rows(s, r, r, right_edge, &rows) & 1u) == 0) return false;
-    *row = {rows.xl[0], rows.uwl[0], rows.vwl[0], rows.wl[0], rows.xr[0]};
+    *row = rows.row(0);
     return true;
 }
