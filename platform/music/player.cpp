@@ -224,6 +224,12 @@ bool stream_start(MusicModule* module, const SoundConfig& sound, bool loop) {
     }
     playing = module;
     config = sound;
+    // Samples no one hears (no sound, or a headless run that records no
+    // video) are mixed the cheapest way; the song's timing is the same.
+    if (sound.output != SoundOutput::device && !recorder_active()) {
+        xmp_set_player(module->context, XMP_PLAYER_INTERP, XMP_INTERP_NEAREST);
+        xmp_set_player(module->context, XMP_PLAYER_DSP, 0);
+    }
     looping = loop;
     ended = false;
     handed = 0;
