@@ -47,7 +47,7 @@ struct SpanBatch {
     std::int32_t uf[kBatchSpans + kLanes], vf[kBatchSpans + kLanes];
     std::int32_t duf[kBatchSpans + kLanes], dvf[kBatchSpans + kLanes];
     float wp[kBatchSpans + kLanes] = {}, dwp[kBatchSpans + kLanes] = {};
-    float depth[kBatchSpans][kSpanPixels];  // [j][i]: depth at pixel i of span j
+    alignas(32) float depth[kBatchSpans][kSpanPixels];  // [j][i]: depth at pixel i of span j
 };
 
 // out[k][m] = in[m][k]: pairs of rows interleaved, then pairs of pairs, then
@@ -94,12 +94,15 @@ struct SpanBatch {
         std::memcpy(&dw, b.dwp + j, sizeof dw);
         // Eight steps of eight spans at a time, turned into eight spans' steps.
         for (int i = 0; i < kSpanPixels; i += kLanes) {
+            // (Unrolled, the vectors stay in registers.)
             Floats8 steps[kLanes], spans[kLanes];
+#pragma GCC unroll 8
             for (Floats8& row : steps) {
                 row = w;
                 w += dw;
             }
             transpose(steps, spans);
+#pragma GCC unroll 8
             for (int k = 0; k < kLanes; ++k) std::memcpy(&b.depth[j + k][i], &spans[k], sizeof spans[k]);
         }
     }
