@@ -4,6 +4,7 @@
 // at the ends of 16-pixel spans and stepped in 8.8 fixed point between them.
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cassert>
 #include <cstdint>
@@ -180,32 +181,47 @@ RETRACE_CPU_CLONES void draw_batch(SpanBatch& b, const Texture& tex) {
     b.size = 0;
 }
 
+// kPacked[bits] lists the lanes whose bits are set, lowest first.
+struct LaneOrder {
+    std::int32_t lane[kLanes];
+};
+constexpr auto kPacked = [] {
+    std::array<LaneOrder, 1 << kLanes> orders{};
+    for (unsigned bits = 0; bits < orders.size(); ++bits) {
+        int at = 0;
+        for (int k = 0; k < kLanes; ++k)
+            if (bits >> k & 1u) orders[bits].lane[at++] = k;
+    }
+    return orders;
+}();
+
+// The lanes that `order` lists, in its order, stored at `to`.
+template <typename Vector>
+[[gnu::always_inline]] inline void store_packed(const Vector& lanes, const Ints8& order, void* to) {
+    const Vector packed = __builtin_shuffle(lanes, order);
+    std::memcpy(to, &packed, sizeof packed);
+}
+
 // The spans of the lanes in `drawn` join the batch, in lane order.
 [[gnu::always_inline]] inline void add_spans(SpanBatch& b, const Masks8& drawn, const Ints8& first_pixel,
                                              const Ints8& pixels, const Ints8& uf, const Ints8& vf,
                                              const Ints8& duf, const Ints8& dvf, const Floats8& wp,
                                              const Floats8& dwp, const Texture& tex) {
     if (b.size > kBatchSpans - kLanes) draw_batch(b, tex);
+    unsigned bits = 0;
+    for (int k = 0; k < kLanes; ++k) bits |= drawn[k] ? 1u << k : 0u;
+    Ints8 order;
+    std::memcpy(&order, kPacked[bits].lane, sizeof order);
     const int at = b.size;
-    if (!any_lane(~drawn)) {
-        std::memcpy(b.first_pixel + at, &first_pixel, sizeof first_pixel);
-        std::memcpy(b.pixels + at, &pixels, sizeof pixels);
-        std::memcpy(b.uf + at, &uf, sizeof uf);
-        std::memcpy(b.vf + at, &vf, sizeof vf);
-        std::memcpy(b.duf + at, &duf, sizeof duf);
-        std::memcpy(b.dvf + at, &dvf, sizeof dvf);
-        std::memcpy(b.wp + at, &wp, sizeof wp);
-        std::memcpy(b.dwp + at, &dwp, sizeof dwp);
-        b.size = at + kLanes;
-        return;
-    }
-    for (int k = 0; k < kLanes; ++k) {
-        const int j = b.size;
-        b.first_pixel[j] = first_pixel[k], b.pixels[j] = pixels[k];
-        b.uf[j] = uf[k], b.vf[j] = vf[k], b.duf[j] = duf[k], b.dvf[j] = dvf[k];
-        b.wp[j] = wp[k], b.dwp[j] = dwp[k];
-        b.size = j + (drawn[k] & 1);
-    }
+    store_packed(first_pixel, order, b.first_pixel + at);
+    store_packed(pixels, order, b.pixels + at);
+    store_packed(uf, order, b.uf + at);
+    store_packed(vf, order, b.vf + at);
+    store_packed(duf, order, b.duf + at);
+    store_packed(dvf, order, b.dvf + at);
+    store_packed(wp, order, b.wp + at);
+    store_packed(dwp, order, b.dwp + at);
+    b.size = at + std::popcount(bits);
 }
 
 // out = trunc_to_int(x) * factor in 32-bit wrapping arithmetic.
