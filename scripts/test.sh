@@ -3,7 +3,8 @@
 # build; again under AddressSanitizer and UndefinedBehaviorSanitizer (which
 # also play the whole demo headless); a whole real-time run with the timer and
 # audio threads under ThreadSanitizer; twenty headless runs that must give one
-# digest; and a bounded fuzzing run of every fuzz target.
+# digest; the baseline build of the hot loops, which must give the release
+# build's digests; and a bounded fuzzing run of every fuzz target.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -20,4 +21,5 @@ cmake --build --preset tsan -j"$jobs" --target retrace
     ./retrace --sound device --format 1 --timeline </dev/null)
 
 ./scripts/repeat_runs.sh 20
+./scripts/baseline_runs.sh
 ./scripts/fuzz.sh
