@@ -79,6 +79,7 @@ void dos_int21(RealModeRegisters* regs) {
         } else {
             keyboard_read(&key);
         }
+        host_program_read_key();
         regs->eax = (regs->eax & 0xFFFFFF00u) | key;
         break;
     }

@@ -1,24 +1,28 @@
 // The window: opens when a graphics mode is set and closes when text mode
 // comes back. The picture is shown at the 4:3 shape a monitor of its time gave
 // every mode (320x200 with tall pixels), letterboxed in any window size, and
-// scaled sharply by default: nearest-neighbour to the largest integer multiple
-// that fits, then smoothly to the final size. Keys and closing the window
-// join the keyboard buffer.
+// scaled on the CPU (sharply by default: nearest-neighbour to the largest
+// integer multiple that fits, then smoothly to the final size) straight into
+// the window's own surface, only when the picture or the window changed. Keys
+// and closing the window join the keyboard buffer.
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <optional>
 #include <thread>
 
 #include "platform/dos/dos_internal.h"
 #include "platform/host/display.h"
+#include "platform/host/picture_scaler.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t kUnknownRateMillihertz = 70000;  // what mode 13h ran at
 constexpr std::uint8_t kWindowClosedKey = 0x1B;
+constexpr Uint32 kScaledFormat = SDL_PIXELFORMAT_RGB888;  // the scaler's 0x00RRGGBB
 
 class SdlDisplay : public Display {
 public:
@@ -37,13 +41,12 @@ public:
             close_window();
     }
 
+    // The scan-out comes at the display's next period; the window shows what
+    // the video memory holds then.
     void scanout(std::uint64_t) override {
         pump_events();
-        if (window_) {
-            adapter_monitor_picture(&picture_);
-            draw();
-        }
         pace();
+        if (window_) show();
     }
 
     std::uint32_t refresh_millihertz() override { return refresh_; }
@@ -57,6 +60,9 @@ public:
             } else if (event.type == SDL_QUIT ||
                        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
                 keyboard_push(kWindowClosedKey);
+            } else if (event.type == SDL_WINDOWEVENT) {
+                // A new size is a new surface; an uncovered window needs its picture again.
+                repaint_ = true;
             }
         }
     }
@@ -76,27 +82,20 @@ private:
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ = SDL_CreateWindow("retrace", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-        if (!window_) return;
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+        if (options_.fullscreen && window_) SDL_ShowCursor(SDL_DISABLE);
+        repaint_ = true;
     }
 
     void close_window() {
-        if (prescaled_) SDL_DestroyTexture(prescaled_);
-        if (texture_) SDL_DestroyTexture(texture_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
-        prescaled_ = texture_ = nullptr;
-        renderer_ = nullptr;
         window_ = nullptr;
-        texture_w_ = texture_h_ = prescaled_w_ = prescaled_h_ = 0;
+        scaler_.reset();
+        shown_.pixels.clear();
         SDL_ShowCursor(SDL_ENABLE);
     }
 
     // The largest 4:3 rectangle centred in the output.
-    SDL_Rect letterbox(int out_w, int out_h) const {
+    static SDL_Rect letterbox(int out_w, int out_h) {
         SDL_Rect r{0, 0, out_w, out_w * 3 / 4};
         if (r.h > out_h) {
             r.h = out_h;
@@ -107,52 +106,48 @@ private:
         return r;
     }
 
-    void draw() {
-        if (!renderer_ || picture_.pixels.empty()) return;
-        const int w = picture_.width, h = picture_.height;
-        if (w != texture_w_ || h != texture_h_) {
-            if (texture_) SDL_DestroyTexture(texture_);
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
-            texture_w_ = w;
-            texture_h_ = h;
-            if (!texture_) return;
-            SDL_SetTextureScaleMode(texture_, options_.filter == ScaleFilter::linear ? SDL_ScaleModeLinear
-                                                                                     : SDL_ScaleModeNearest);
-        }
-        SDL_UpdateTexture(texture_, nullptr, picture_.pixels.data(), w * 4);
-
-        int out_w = 0, out_h = 0;
-        SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-        const SDL_Rect target = letterbox(out_w, out_h);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_Texture* shown = texture_;
-        if (options_.filter == ScaleFilter::sharp) shown = prescale(target);
-        SDL_RenderCopy(renderer_, shown, nullptr, &target);
-        SDL_RenderPresent(renderer_);
+    void show() {
+        adapter_monitor_picture(&picture_);
+        if (picture_.pixels.empty()) return;
+        const bool same_picture = picture_.width == shown_.width && picture_.height == shown_.height &&
+                                  picture_.pixels == shown_.pixels;
+        if (same_picture && !repaint_) return;
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface) return;
+        const SDL_Rect target = letterbox(surface->w, surface->h);
+        if (target.w <= 0 || target.h <= 0) return;
+        if (!scaler_ || !scaler_->scales(picture_.width, picture_.height, target.w, target.h))
+            scaler_.emplace(picture_.width, picture_.height, target.w, target.h, options_.filter);
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        if (repaint_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        draw(surface, target);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        if (repaint_)
+            SDL_UpdateWindowSurface(window_);
+        else
+            SDL_UpdateWindowSurfaceRects(window_, &target, 1);
+        repaint_ = false;
+        std::swap(picture_, shown_);
     }
 
-    // Nearest-neighbour to an integer multiple of the picture, per axis; the
-    // final copy from it to the target is smooth. Falls back to the picture
-    // itself where the renderer has no render targets.
-    SDL_Texture* prescale(const SDL_Rect& target) {
-        const int kx = std::max(1, target.w / texture_w_), ky = std::max(1, target.h / texture_h_);
-        const int pw = kx * texture_w_, ph = ky * texture_h_;
-        if (pw != prescaled_w_ || ph != prescaled_h_) {
-            if (prescaled_) SDL_DestroyTexture(prescaled_);
-            prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, pw, ph);
-            prescaled_w_ = pw;
-            prescaled_h_ = ph;
-            if (prescaled_) SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+    // Scaled into the surface where it takes the scaler's pixels as they are,
+    // else next to it and converted.
+    void draw(SDL_Surface* surface, const SDL_Rect& target) {
+        const int bytes = surface->format->BytesPerPixel;
+        auto* at = static_cast<std::uint8_t*>(surface->pixels) + target.y * surface->pitch + target.x * bytes;
+        if (surface->format->format == kScaledFormat) {
+            scaler_->scale(picture_.pixels.data(), at, surface->pitch);
+            return;
         }
-        if (!prescaled_ || SDL_SetRenderTarget(renderer_, prescaled_) != 0) return texture_;
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        SDL_SetRenderTarget(renderer_, nullptr);
-        return prescaled_;
+        const int pitch = target.w * 4;
+        converted_.resize(static_cast<std::size_t>(pitch) * target.h);
+        scaler_->scale(picture_.pixels.data(), converted_.data(), pitch);
+        SDL_ConvertPixels(target.w, target.h, kScaledFormat, converted_.data(), pitch, surface->format->format, at,
+                          surface->pitch);
     }
 
-    // A scan-out takes one display period. Where vsync does not hold the
-    // present back (no window, or a display without it), wait out the rest.
+    // A scan-out takes one display period: wait out the rest of it, unless
+    // the frame ran late, which starts the periods anew.
     void pace() {
         const auto period = std::chrono::nanoseconds(1'000'000'000'000LL / (refresh_ ? refresh_ : kUnknownRateMillihertz));
         const auto now = Clock::now();
@@ -168,11 +163,10 @@ private:
     bool video_up_ = true;  // the video subsystem this display initialised
     std::uint32_t refresh_ = 0;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    SDL_Texture* prescaled_ = nullptr;
-    int texture_w_ = 0, texture_h_ = 0, prescaled_w_ = 0, prescaled_h_ = 0;
-    MonitorPicture picture_;
+    bool repaint_ = true;  // the whole surface is drawn anew: the window is new, resized or uncovered
+    std::optional<PictureScaler> scaler_;
+    MonitorPicture picture_, shown_;  // this scan-out's picture and the one in the window
+    std::vector<std::uint8_t> converted_;  // the scaled picture, for a surface of another format
     Clock::time_point last_ = Clock::now();
 };
 
@@ -184,5 +178,9 @@ std::unique_ptr<Display> make_sdl_display(const HostOptions& options, std::strin
         *why = SDL_GetError();
         return nullptr;
     }
+    // On X11 the window's surface is a shared-memory image the server copies
+    // from, which is cheaper than a texture through OpenGL, most of all when
+    // OpenGL itself runs on the CPU. Elsewhere SDL chooses.
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     return std::make_unique<SdlDisplay>(options);
 }

@@ -53,6 +53,7 @@ bool host_vertical_retrace() {
     scene_records_frame_done(Clock::now() - frame_started);
     if (options.digest) digest_scanout();
     display->scanout(++scanouts);
+    scene_records_scanned_out();
     frame_started = Clock::now();
     return true;
 }

@@ -45,6 +45,9 @@ std::uint32_t host_display_refresh_millihertz();
 void host_pump_events();         // window keys and closing join the keyboard buffer
 bool host_has_window();
 int host_current_scene();        // the scene running now, 0 between scenes
+// The program took a key through DOS: before the scenes, the display menu's
+// answer, from which --stats times the first frame.
+void host_program_read_key();
 // Finishes a recording, closes the window and the audio device, prints the
 // timeline and the stats; false when a recording failed.
 bool host_shutdown();

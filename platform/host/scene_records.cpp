@@ -1,11 +1,13 @@
 // The scenes as the demo reports them: when each started and ended, and what
-// each of its frames cost. Printed at exit as the timeline and the stats.
+// each of its frames cost; and how long the first frame took to show after the
+// display menu's key. Printed at exit as the timeline and the stats.
 
 #include "platform/host/scene_records.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/host/digest.h"
@@ -25,6 +27,11 @@ struct SceneRecord {
     std::chrono::steady_clock::time_point started, finished;
 };
 std::vector<SceneRecord> scenes;
+
+// A scene draws its first frame before its first wait for the retrace and
+// presents it after; the scan-out after that one shows it.
+constexpr std::uint64_t kScanoutShowingFirstFrame = 2;
+std::optional<std::chrono::steady_clock::time_point> menu_key_read, first_frame_shown;
 
 // The machine's own yardstick: the best of many copies of one 256000-byte frame.
 double frame_copy_nanoseconds() {
@@ -62,6 +69,10 @@ void timeline_scene_ended(int scene, std::uint32_t tick, std::uint32_t position,
     digest_scene(scene, record.first_tick, tick, record.frames, position, row);
 }
 
+void host_program_read_key() {
+    if (scenes.empty()) menu_key_read = std::chrono::steady_clock::now();
+}
+
 int host_current_scene() { return !scenes.empty() && !scenes.back().ended ? scenes.back().scene : 0; }
 
 void scene_records_frame_done(std::chrono::steady_clock::duration cost) {
@@ -70,6 +81,12 @@ void scene_records_frame_done(std::chrono::steady_clock::duration cost) {
     // The first wait of a scene ends its set-up, not a frame.
     if (host_scanout_count() == record.first_scanout) return;
     record.frame_costs.push_back(std::chrono::duration<double, std::nano>(cost).count());
+}
+
+void scene_records_scanned_out() {
+    if (first_frame_shown || scenes.size() != 1) return;
+    if (host_scanout_count() == scenes.front().first_scanout + kScanoutShowingFirstFrame)
+        first_frame_shown = std::chrono::steady_clock::now();
 }
 
 void scene_records_print_timeline() {
@@ -94,6 +111,9 @@ void scene_records_print_stats() {
         std::printf("%5d %7llu %7u %9.1f %9.1f %13.2f %12.2f\n", r.scene, static_cast<unsigned long long>(r.frames),
                     r.last_tick - r.first_tick, mean / 1000, p95 / 1000, mean / copy, p95 / copy);
     }
+    if (menu_key_read && first_frame_shown)
+        std::printf("menu key to first frame: %.1f ms\n",
+                    std::chrono::duration<double, std::milli>(*first_frame_shown - *menu_key_read).count());
     if (scenes.empty() || host_is_headless()) return;
     // In real time: how the tick clock kept to the wall clock over the scenes.
     const double wall = std::chrono::duration<double>(scenes.back().finished - scenes.front().started).count();
@@ -101,4 +121,8 @@ void scene_records_print_stats() {
         std::printf("ticks per second of wall time: %.3f\n", (scenes.back().last_tick - scenes.front().first_tick) / wall);
 }
 
-void scene_records_clear() { scenes.clear(); }
+void scene_records_clear() {
+    scenes.clear();
+    menu_key_read.reset();
+    first_frame_shown.reset();
+}

@@ -1,31 +1,10 @@
 #include "platform/host/sharp_scaler.h"
 
-#include <algorithm>
-
 SharpScaler::SharpScaler(int in_width, int in_height, int out_width, int out_height)
     : in_w_(in_width), in_h_(in_height), out_w_(out_width), out_h_(out_height),
-      columns_(taps(in_width, out_width)), rows_(taps(in_height, out_height)),
+      columns_(scale_taps(in_width, out_width, ScaleFilter::sharp)),
+      rows_(scale_taps(in_height, out_height, ScaleFilter::sharp)),
       across_(static_cast<std::size_t>(in_height) * out_width) {}
-
-// The prescaled picture repeats each source pixel k times; output pixel x
-// samples it at (x + 0.5) * k * source / out - 0.5, between two prescaled
-// pixels that are often copies of one source pixel, which keeps edges sharp.
-std::vector<SharpScaler::Tap> SharpScaler::taps(int source, int out) {
-    const int k = std::max(1, out / source);
-    const long long prescaled = static_cast<long long>(k) * source;
-    std::vector<Tap> result(static_cast<std::size_t>(out));
-    for (int x = 0; x < out; ++x) {
-        // In 1/256 of a prescaled pixel.
-        long long at = ((2LL * x + 1) * prescaled * 256) / (2LL * out) - 128;
-        at = std::clamp<long long>(at, 0, (prescaled - 1) * 256);
-        const long long left = at >> 8;
-        const long long right = std::min(left + 1, prescaled - 1);
-        const int first = static_cast<int>(left / k), second = static_cast<int>(right / k);
-        // Two copies of one source pixel need no blend.
-        result[static_cast<std::size_t>(x)] = {first, second, first == second ? 0 : static_cast<int>(at & 255)};
-    }
-    return result;
-}
 
 // Across first, each source row once; then down, two of those per output row.
 void SharpScaler::scale(const std::uint8_t* in, std::uint8_t* out) {
@@ -35,12 +14,12 @@ void SharpScaler::scale(const std::uint8_t* in, std::uint8_t* out) {
         const std::uint8_t* row = in + static_cast<std::size_t>(y) * in_w;
         std::uint16_t* into = across_.data() + static_cast<std::size_t>(y) * out_w;
         for (int x = 0; x < out_w; ++x) {
-            const Tap& t = columns_[static_cast<std::size_t>(x)];
+            const ScaleTap& t = columns_[static_cast<std::size_t>(x)];
             into[x] = static_cast<std::uint16_t>(row[t.first] * (256 - t.weight) + row[t.second] * t.weight);
         }
     }
     for (int y = 0; y < out_h; ++y) {
-        const Tap& t = rows_[static_cast<std::size_t>(y)];
+        const ScaleTap& t = rows_[static_cast<std::size_t>(y)];
         const std::uint16_t* __restrict a = across_.data() + static_cast<std::size_t>(t.first) * out_w;
         const std::uint16_t* __restrict b = across_.data() + static_cast<std::size_t>(t.second) * out_w;
         std::uint8_t* __restrict into = out + static_cast<std::size_t>(y) * out_w;

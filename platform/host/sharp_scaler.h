@@ -1,10 +1,12 @@
-// The sharp scaler of the window, on the CPU and for one 8-bit plane:
-// nearest-neighbour to the largest integer multiple of the picture that fits,
-// then bilinear to the final size.
+// The recording's scaler, for one 8-bit plane: the window's sharp filter
+// (nearest-neighbour to the largest integer multiple of the picture that fits,
+// then bilinear to the final size), kept in 8.8 fixed point between the passes.
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+#include "platform/host/scale_taps.h"
 
 class SharpScaler {
 public:
@@ -13,15 +15,7 @@ public:
     void scale(const std::uint8_t* in, std::uint8_t* out);
 
 private:
-    // Where an output column (or row) samples the source: the two source
-    // pixels around it and the weight of the second, in 1/256.
-    struct Tap {
-        int first, second;
-        int weight;
-    };
-    static std::vector<Tap> taps(int source, int out);
-
     int in_w_, in_h_, out_w_, out_h_;
-    std::vector<Tap> columns_, rows_;
+    std::vector<ScaleTap> columns_, rows_;
     std::vector<std::uint16_t> across_;  // each source row at the output width, 8.8 fixed point
 };

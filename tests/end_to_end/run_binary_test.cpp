@@ -179,6 +179,8 @@ TEST(EndToEndAnswers, StatsGiveOneRowPerScene) {
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("scene  frames   ticks   mean us    p95 us   mean copies   p95 copies\n"), std::string::npos);
     EXPECT_TRUE(std::regex_search(r.output, std::regex(R"(\n    7 +[0-9]+ +[0-9]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+\n    8 )"))) << r.output;
+    // After the table: from the menu's key to the scan-out that shows the first frame.
+    EXPECT_TRUE(std::regex_search(r.output, std::regex(R"(\n    8 [^\n]*\nmenu key to first frame: [0-9]+\.[0-9] ms\n)"))) << r.output;
 }
 
 TEST(EndToEndRecord, AShortRecordingIsAVideoWithSoundOfTheRunsLength) {

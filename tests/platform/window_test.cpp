@@ -1,10 +1,13 @@
 // The window backend on SDL's dummy video driver: it opens with a graphics
-// mode and closes with text mode, and closing it counts as a key.
+// mode and closes with text mode, closing it counts as a key, and it shows the
+// picture at 4:3 with black bars in a window of another shape.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_internal.h"
@@ -43,6 +46,56 @@ TEST(Window, OpensWithGraphicsClosesWithTextAndClosingIsAKey) {
 
     set_mode(0x03);
     EXPECT_FALSE(host_has_window());
+    host_shutdown();
+    unsetenv("SDL_VIDEODRIVER");
+    platform_reset_for_tests();
+}
+
+// The window this process opened (SDL numbers them from 1).
+SDL_Window* the_window() {
+    for (Uint32 id = 1; id < 64; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+    return nullptr;
+}
+
+std::uint32_t pixel(SDL_Surface* surface, int x, int y) {
+    const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+    std::uint8_t r = 0, g = 0, b = 0;
+    SDL_GetRGB(*reinterpret_cast<const Uint32*>(row + x * surface->format->BytesPerPixel), surface->format, &r, &g, &b);
+    return std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b;
+}
+
+TEST(Window, ShowsThePictureAtFourToThreeWithBarsAfterAResize) {
+    platform_reset_for_tests();
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    HostOptions windowed;
+    windowed.scale = 1;
+    host_configure(windowed);
+    std::string why;
+    ASSERT_TRUE(host_open_display(&why)) << why;
+    set_mode(0x13);
+    std::uint8_t* vga = linear_to_host(0xA0000, 64000);
+    ASSERT_NE(vga, nullptr);
+    std::fill(vga, vga + 64000, 15);  // white in the power-on palette
+    host_vertical_retrace();
+    SDL_Window* window = the_window();
+    ASSERT_NE(window, nullptr);
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(pixel(surface, 0, 0), 0xFFFFFFu);
+    EXPECT_EQ(pixel(surface, 319, 239), 0xFFFFFFu);
+
+    // Wider than 4:3: 320x240 centred between bars of 40 columns. The picture
+    // has not changed, the window has.
+    SDL_SetWindowSize(window, 400, 240);
+    host_vertical_retrace();
+    surface = SDL_GetWindowSurface(window);
+    ASSERT_EQ(surface->w, 400);
+    for (const auto& [x, colour] : {std::pair{0, 0x000000u}, std::pair{39, 0x000000u}, std::pair{40, 0xFFFFFFu},
+                                    std::pair{359, 0xFFFFFFu}, std::pair{360, 0x000000u}, std::pair{399, 0x000000u}})
+        EXPECT_EQ(pixel(surface, x, 120), colour) << "column " << x;
+
+    set_mode(0x03);
     host_shutdown();
     unsetenv("SDL_VIDEODRIVER");
     platform_reset_for_tests();
