@@ -339,6 +339,40 @@ void adapter_visible_memory(const std::uint8_t** data, std::size_t* size) {
     }
 }
 
+namespace {
+
+// One colour field of a pixel as a table: index (value >> shift) & mask, its
+// top eight bits at most, gives the widened level already at its place.
+struct FieldLevels {
+    int shift;
+    std::uint32_t mask;
+    std::uint32_t level[256];
+};
+
+void fill_levels(FieldLevels* f, int size, int pos, int place) {
+    const int kept = std::clamp(size, 0, 8);
+    f->shift = pos + size - kept;
+    f->mask = f->shift < 32 ? (1u << kept) - 1 : 0;  // a field beyond the pixel's bits reads 0
+    for (std::uint32_t v = 0; v <= f->mask; ++v) f->level[v] = widen(v, kept) << place;
+}
+
+std::uint32_t level(const FieldLevels& f, std::uint32_t value) {
+    return f.level[value >> (f.shift & 31) & f.mask];
+}
+
+// Pixels `stride` bytes apart, their first `read` bytes (at most 4) a
+// little-endian value, through the three field tables.
+template <int read>
+void decode_row(const std::uint8_t* in, int stride, std::uint32_t* out, int count, const FieldLevels (&fields)[3]) {
+    for (int x = 0; x < count; ++x, in += stride) {
+        std::uint32_t value = 0;
+        for (int b = 0; b < read; ++b) value |= std::uint32_t{in[b]} << (8 * b);
+        out[x] = level(fields[0], value) | level(fields[1], value) | level(fields[2], value);
+    }
+}
+
+}  // namespace
+
 void adapter_monitor_picture(MonitorPicture* picture) {
     if (!adapter_in_graphics_mode()) {
         *picture = {};
@@ -350,28 +384,37 @@ void adapter_monitor_picture(MonitorPicture* picture) {
     picture->height = height;
     picture->pixels.resize(static_cast<std::size_t>(width) * height);
     const std::uint8_t* memory = vbe_mode ? video_memory.data() : conventional(kVgaWindow, 64000);
+    const std::uint64_t memory_size = vbe_mode ? video_memory.size() : 0x10000;
     const int bits = vbe_mode ? vbe_mode->bits_per_pixel : 8;
     const int bytes = (bits + 7) / 8;
+    std::uint32_t palette[256];
+    FieldLevels fields[3];
+    if (bits == 8) {
+        for (int i = 0; i < 256; ++i) palette[i] = dac_colour(static_cast<std::uint8_t>(i));
+    } else {
+        const VbeModeSpec& m = *vbe_mode;
+        fill_levels(&fields[0], m.red_size, m.red_pos, 16);
+        fill_levels(&fields[1], m.green_size, m.green_pos, 8);
+        fill_levels(&fields[2], m.blue_size, m.blue_pos, 0);
+    }
     for (int y = 0; y < height; ++y) {
         const std::uint64_t line = std::uint64_t{bytes_per_line} * y;
-        for (int x = 0; x < width; ++x) {
-            std::uint32_t& out = picture->pixels[static_cast<std::size_t>(y) * width + x];
-            const std::uint64_t at = line + std::uint64_t(x) * bytes;
-            if (at + bytes > (vbe_mode ? video_memory.size() : 0x10000)) {
-                out = 0;
-                continue;
-            }
-            std::uint32_t value = 0;
-            for (int b = 0; b < bytes; ++b) value |= std::uint32_t{memory[at + b]} << (8 * b);
-            if (bits == 8) {
-                out = dac_colour(static_cast<std::uint8_t>(value));
-                continue;
-            }
-            const VbeModeSpec& m = *vbe_mode;
-            auto field = [value](int size, int pos) { return (value >> pos) & ((1u << size) - 1); };
-            out = widen(field(m.red_size, m.red_pos), m.red_size) << 16 |
-                  widen(field(m.green_size, m.green_pos), m.green_size) << 8 |
-                  widen(field(m.blue_size, m.blue_pos), m.blue_size);
+        std::uint32_t* out = picture->pixels.data() + static_cast<std::size_t>(y) * width;
+        // Pixels that do not lie wholly inside the video memory show black.
+        const std::uint64_t room = line < memory_size ? (memory_size - line) / bytes : 0;
+        const int shown = static_cast<int>(std::min<std::uint64_t>(room, static_cast<std::uint64_t>(width)));
+        const std::uint8_t* in = memory + line;
+        if (bits == 8) {
+            for (int x = 0; x < shown; ++x) out[x] = palette[in[x]];
+        } else if (bytes == 1) {
+            decode_row<1>(in, 1, out, shown, fields);
+        } else if (bytes == 2) {
+            decode_row<2>(in, 2, out, shown, fields);
+        } else if (bytes == 3) {
+            decode_row<3>(in, 3, out, shown, fields);
+        } else {
+            decode_row<4>(in, bytes, out, shown, fields);  // a pixel wider than 32 bits keeps its low 32
         }
+        std::fill(out + shown, out + width, 0u);
     }
 }

@@ -161,6 +161,31 @@ TEST_F(Present, EveryFormatEqualsItsPlainRuleOnAWholeFrame) {
     }
 }
 
+// Every pixel of a whole frame as the monitor shows it: each field of the
+// presented pixel widened to eight bits by repeating its top bits.
+TEST_F(Present, TheMonitorShowsAWholeFrameFieldByField) {
+    std::uint32_t x = 987654321;
+    for (int i = 0; i < kFramePixels; ++i) g_frame.pixels[i] = x = x * 1664525u + 1013904223u;
+    const auto widened = [](std::uint32_t v, int bits) { return (v << (8 - bits) | v >> (2 * bits - 8)) & 0xFF; };
+    for (OutputFormat format : {kFormat15, kFormat16, kFormat24, kFormat32}) {
+        select(format);
+        present_frame();
+        MonitorPicture picture;
+        adapter_monitor_picture(&picture);
+        ASSERT_EQ(picture.pixels.size(), static_cast<std::size_t>(kFramePixels));
+        const int green_bits = format == kFormat16 ? 6 : 5;
+        for (int i = 0; i < kFramePixels; ++i) {
+            const std::uint32_t p = g_frame.pixels[i];
+            const std::uint32_t r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+            const std::uint32_t shown = format == kFormat24 || format == kFormat32
+                                            ? (p & 0xFFFFFF)
+                                            : widened(r >> 3, 5) << 16 | widened(g >> (8 - green_bits), green_bits) << 8 |
+                                                  widened(b >> 3, 5);
+            ASSERT_EQ(picture.pixels[static_cast<std::size_t>(i)], shown) << format << " pixel " << i;
+        }
+    }
+}
+
 TEST_F(Present, AFormatNotInTheMenuWritesNothing) {
     select(kFormat32);
     std::memset(screen(kFrameBytes), 0x11, kFrameBytes);
