@@ -389,6 +389,10 @@ void adapter_monitor_picture(MonitorPicture* picture) {
     const int bytes = (bits + 7) / 8;
     std::uint32_t palette[256];
     FieldLevels fields[3];
+    // Red, green and blue of eight bits each at the places the picture keeps them.
+    const bool eight_bit_fields = vbe_mode && vbe_mode->red_size == 8 && vbe_mode->red_pos == 16 &&
+                                  vbe_mode->green_size == 8 && vbe_mode->green_pos == 8 &&
+                                  vbe_mode->blue_size == 8 && vbe_mode->blue_pos == 0;
     if (bits == 8) {
         for (int i = 0; i < 256; ++i) palette[i] = dac_colour(static_cast<std::uint8_t>(i));
     } else {
@@ -412,6 +416,12 @@ void adapter_monitor_picture(MonitorPicture* picture) {
             decode_row<2>(in, 2, out, shown, fields);
         } else if (bytes == 3) {
             decode_row<3>(in, 3, out, shown, fields);
+        } else if (bytes == 4 && eight_bit_fields) {
+            for (int x = 0; x < shown; ++x) {
+                std::uint32_t value;
+                std::memcpy(&value, in + 4 * x, 4);
+                out[x] = value & 0x00FFFFFFu;
+            }
         } else {
             decode_row<4>(in, bytes, out, shown, fields);  // a pixel wider than 32 bits keeps its low 32
         }
