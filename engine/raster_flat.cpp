@@ -2,12 +2,19 @@
 // viewer, into g_frame, depth-tested against g_zbuffer. Coverage: rows
 // trunc(y0) + 1 to trunc(y2), never row 0; in a row, columns trunc(left end) to
 // trunc(right end) - 1, so column 319 is never drawn either.
+//
+// A triangle's rows are set up eight at a time, one to a vector lane, and
+// their depth chains run side by side; the plain rule for one row is written
+// out above draw_rows, and a test holds this form to a plain copy of it.
 
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/engine.h"
+#include "engine/float_lanes.h"
+#include "image/cpu_clones.h"
 #include "image/image.h"
 
 float g_face_shade = 0.0f;
@@ -26,45 +33,105 @@ struct FlatSetup {
     std::uint32_t colour;
 };
 
-void draw_flat_row(const FlatSetup& s, float r) {
+constexpr int kLastColumn = 319;  // one past the last drawn column
+
+// The plain rule for one pixel: depth and colour change where the pixel is
+// not behind what the depth buffer holds (a NaN there or in w draws).
+//
+//   if (!(g_zbuffer[p] > w)) {
+//       g_zbuffer[p] = w;
+//       g_frame.pixels[p] = (g_frame.pixels[p] & 0xFF000000u) | colour;
+//   }
+//
+// Here for the eight pixels from p, a column that is a multiple of eight, at
+// depths w, where lanes lo..hi-1 belong to the row; the other lanes, like
+// those behind the depth buffer, write back what they read. Rows start at
+// multiples of eight, so the eight pixels never leave the row, and a later
+// triangle's read of them finds this write whole in the store queue.
+[[gnu::always_inline]] inline void draw_pixels(int p, int lo, int hi, const Floats8& w, std::uint32_t colour) {
+    assert(p >= kFrameWidth && p + kLanes <= kFramePixels && p % kLanes == 0);
+    const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    Floats8 z;
+    Words8 pixels;
+    std::memcpy(&z, g_zbuffer + p, sizeof z);
+    std::memcpy(&pixels, g_frame.pixels + p, sizeof pixels);
+    const Masks8 keep = (z > w) | (lane < lo) | (lane >= hi);
+    z = keep ? z : w;
+    pixels = keep ? pixels : (pixels & 0xFF000000u) | colour;
+    std::memcpy(g_zbuffer + p, &z, sizeof z);
+    std::memcpy(g_frame.pixels + p, &pixels, sizeof pixels);
+}
+static_assert(kFrameWidth % kLanes == 0);
+
+// The plain rule for row r, a whole number from 1 to 199, of the sorted g_tri:
+// with from_top = r - y0, the long edge's end is
+//   xa = trunc(x0 + from_top * (x2 - x0) / (y2 - y0)),
+//   wa = w0 + (w2 - w0) * from_top / (y2 - y0);
+// the short edge's end xb, wb likewise on edge 0-1 while r < y1, is corner 1
+// itself (trunc(x1), w1) when r == y1, and otherwise lies on edge 1-2, from
+// r - y1 and corner 1. Columns min(xa, xb) to min(max(xa, xb), 319) - 1 are
+// drawn unless both ends lie left of column 0 or both right of column 319.
+// The depth starts at the left end's, the long edge's when the ends are equal;
+// the truncated left end is not corrected for: w at the first column is w of
+// the end. A left end before column 0 starts at column 0 with
+// w + -left * d_w (negated as a float: an end that was not a number is INT_MIN
+// here). Then w += d_w after each column.
+//
+// Rows first_row .. first_row + count - 1 (count 1..8) by that rule, row k in
+// lane k with the same float operations; the branches of the short edge are
+// all worked out and chosen from. Each row is drawn in blocks of eight
+// columns from the multiple of eight at or before its first column; each
+// lane's depth chain is stepped as the plain rule steps it from the row's
+// first column on, eight steps of the eight rows at a time, which are then
+// turned into one block of each row. The rows' pixels never overlap, so the
+// order in which they are drawn does not change the picture.
+RETRACE_CPU_CLONES void draw_rows(const FlatSetup& s, float first_row, int count) {
     const TriVertex* t = g_tri;
-    const float from_top = r - t[0].y;
-    int xa = trunc_to_int(t[0].x + from_top * (t[2].x - t[0].x) / (t[2].y - t[0].y));
-    float wa = s.w[0] + (s.w[2] - s.w[0]) * from_top / (t[2].y - t[0].y);
-    int xb;
-    float wb;
-    if (r < t[1].y) {
-        xb = trunc_to_int(t[0].x + from_top * (t[1].x - t[0].x) / (t[1].y - t[0].y));
-        wb = s.w[0] + (s.w[1] - s.w[0]) * from_top / (t[1].y - t[0].y);
-    } else if (r == t[1].y) {
-        xb = trunc_to_int(t[1].x);
-        wb = s.w[1];
-    } else {
-        const float from_middle = r - t[1].y;
-        xb = trunc_to_int(t[1].x + from_middle * (t[2].x - t[1].x) / (t[2].y - t[1].y));
-        wb = s.w[1] + (s.w[2] - s.w[1]) * from_middle / (t[2].y - t[1].y);
-    }
-    // Equal ends start from the long edge's depth.
-    const int xl = std::min(xa, xb), xr = std::max(xa, xb);
-    float w = xb < xa ? wb : wa;
-    if ((xl < 0 && xr < 0) || (xl > 319 && xr > 319)) return;
-    int c = xl;
-    if (c < 0) {
-        // Negated as a float: an end that was not a number is INT_MIN here.
-        w = w + -static_cast<float>(c) * s.d_w;
-        c = 0;
-    }
-    // The truncated left end is not corrected for: w at column c is w of the end.
-    const int end = std::min(xr, 319);
-    const int row_start = trunc_to_int(r) * kFrameWidth;
-    for (; c < end; ++c) {
-        const int p = row_start + c;
-        assert(p >= kFrameWidth && p < kFramePixels);
-        if (!(g_zbuffer[p] > w)) {
-            g_zbuffer[p] = w;
-            g_frame.pixels[p] = (g_frame.pixels[p] & 0xFF000000u) | s.colour;
+    const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    // Whole rows, exact in float.
+    const Floats8 r = first_row + __builtin_convertvector(lane, Floats8);
+    const Floats8 from_top = r - t[0].y;
+    const Floats8 from_middle = r - t[1].y;
+    Ints8 xa, xb_upper, xb_lower;
+    trunc_lanes(t[0].x + from_top * (t[2].x - t[0].x) / (t[2].y - t[0].y), xa);
+    const Floats8 wa = s.w[0] + (s.w[2] - s.w[0]) * from_top / (t[2].y - t[0].y);
+    trunc_lanes(t[0].x + from_top * (t[1].x - t[0].x) / (t[1].y - t[0].y), xb_upper);
+    const Floats8 wb_upper = s.w[0] + (s.w[1] - s.w[0]) * from_top / (t[1].y - t[0].y);
+    trunc_lanes(t[1].x + from_middle * (t[2].x - t[1].x) / (t[2].y - t[1].y), xb_lower);
+    const Floats8 wb_lower = s.w[1] + (s.w[2] - s.w[1]) * from_middle / (t[2].y - t[1].y);
+    const Masks8 upper = r < t[1].y, middle = r == t[1].y;
+    const Ints8 xb = upper ? xb_upper : middle ? Ints8{} + trunc_to_int(t[1].x) : xb_lower;
+    const Floats8 wb = upper ? wb_upper : middle ? Floats8{} + s.w[1] : wb_lower;
+
+    const Masks8 short_left = xb < xa;
+    const Ints8 xl = short_left ? xb : xa, xr = short_left ? xa : xb;
+    Floats8 w = short_left ? wb : wa;
+    const Masks8 cut = xl < 0;
+    w = cut ? w + -__builtin_convertvector(xl, Floats8) * s.d_w : w;
+    Ints8 first = cut ? Ints8{} : xl;
+    Ints8 end = xr < kLastColumn ? xr : kLastColumn;
+    // Rows that draw something get 0 <= first < end <= 319; the others none.
+    const Masks8 drawn = (lane < count) & ~((xr < 0) | (xl > kLastColumn)) & (first < end);
+    first &= drawn;
+    end &= drawn;
+    const Ints8 skipped = first & (kLanes - 1);  // columns of the first block before the row
+    const Ints8 block = first - skipped;
+    const Ints8 steps = end - block;
+    const Ints8 start = __builtin_convertvector(r, Ints8) * kFrameWidth + block;
+
+    int longest = 0;
+    for (int k = 0; k < count; ++k) longest = std::max(longest, steps[k]);
+    const Floats8 d_w = Floats8{} + s.d_w;
+    for (int i = 0; i < longest; i += kLanes) {
+        Floats8 chain[kLanes], depths[kLanes];
+        for (int j = 0; j < kLanes; ++j) {
+            chain[j] = w;
+            const Floats8 next = w + d_w;
+            w = i + j >= skipped ? next : w;
         }
-        w += s.d_w;
+        transpose(chain, depths);
+        for (int k = 0; k < count; ++k)
+            if (i < steps[k]) draw_pixels(start[k] + i, skipped[k] - i, steps[k] - i, depths[k], s.colour);
     }
 }
 
@@ -92,10 +159,17 @@ void fill_flat_triangle(int blue, int green, int red, int new_shade) {
     const float wm = s.w[0] + (s.w[2] - s.w[0]) * f;
     s.d_w = (wm - s.w[1]) / (xm - t[1].x);
     const auto last = static_cast<float>(trunc_to_int(t[2].y));
-    for (float r = first_fill_row(t[0].y, 1.0f); r <= last; r += 1.0f) {
+    float first = first_fill_row(t[0].y, 1.0f);
+    int count = 0;
+    for (float r = first; r <= last; r += 1.0f) {
         if (r > 199.0f) break;
-        draw_flat_row(s, r);
+        if (++count == kLanes) {
+            draw_rows(s, first, count);
+            first = r + 1.0f;
+            count = 0;
+        }
     }
+    if (count > 0) draw_rows(s, first, count);
 }
 
 void draw_flat_triangle(int blue, int green, int red, int new_shade) {
