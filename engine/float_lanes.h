@@ -35,19 +35,23 @@ constexpr int kLanes = sizeof(Floats8) / sizeof(float);
 // out[k][m] = in[m][k]: neighbouring rows interleaved in pairs, the pairs
 // in fours, then the halves of rows m and m + 4 joined.
 [[gnu::always_inline]] inline void transpose(const Floats8 (&in)[kLanes], Floats8 (&out)[kLanes]) {
+    // Unrolled, so that the steps stay in registers.
     Floats8 pairs[kLanes], fours[kLanes];
+#pragma GCC unroll 8
     for (int m = 0; m < kLanes; m += 2) {
         pairs[m] = __builtin_shufflevector(in[m], in[m + 1], 0, 8, 1, 9, 4, 12, 5, 13);
         pairs[m + 1] = __builtin_shufflevector(in[m], in[m + 1], 2, 10, 3, 11, 6, 14, 7, 15);
     }
     // fours[m] for m = 0, 1, 2, 3 holds columns m and m + 4 of rows 0..3;
     // fours[m + 4] those of rows 4..7.
+#pragma GCC unroll 8
     for (int m = 0; m < kLanes; m += 4) {
         fours[m] = __builtin_shufflevector(pairs[m], pairs[m + 2], 0, 1, 8, 9, 4, 5, 12, 13);
         fours[m + 1] = __builtin_shufflevector(pairs[m], pairs[m + 2], 2, 3, 10, 11, 6, 7, 14, 15);
         fours[m + 2] = __builtin_shufflevector(pairs[m + 1], pairs[m + 3], 0, 1, 8, 9, 4, 5, 12, 13);
         fours[m + 3] = __builtin_shufflevector(pairs[m + 1], pairs[m + 3], 2, 3, 10, 11, 6, 7, 14, 15);
     }
+#pragma GCC unroll 8
     for (int k = 0; k < kLanes / 2; ++k) {
         out[k] = __builtin_shufflevector(fours[k], fours[k + 4], 0, 1, 2, 3, 8, 9, 10, 11);
         out[k + 4] = __builtin_shufflevector(fours[k], fours[k + 4], 4, 5, 6, 7, 12, 13, 14, 15);

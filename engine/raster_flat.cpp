@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cfloat>
 #include <cstdint>
 #include <cstring>
 
@@ -33,6 +34,7 @@ struct FlatSetup {
     std::uint32_t colour;
 };
 
+constexpr float kLeastDroppedNz = 1.0f / 1048576.0f;  // 2^-20
 constexpr int kLastColumn = 319;  // one past the last drawn column
 
 // The plain rule for one pixel: depth and colour change where the pixel is
@@ -124,6 +126,7 @@ RETRACE_CPU_CLONES void draw_rows(const FlatSetup& s, float first_row, int count
     const Floats8 d_w = Floats8{} + s.d_w;
     for (int i = 0; i < longest; i += kLanes) {
         Floats8 chain[kLanes], depths[kLanes];
+#pragma GCC unroll 8
         for (int j = 0; j < kLanes; ++j) {
             chain[j] = w;
             const Floats8 next = w + d_w;
@@ -144,6 +147,11 @@ void fill_flat_triangle(int blue, int green, int red, int new_shade) {
     const Vec3 n = {(t[0].y - t[1].y) * (t[0].z - t[2].z) - (t[0].z - t[1].z) * (t[0].y - t[2].y),
                     (t[0].z - t[1].z) * (t[0].x - t[2].x) - (t[0].x - t[1].x) * (t[0].z - t[2].z),
                     (t[0].x - t[1].x) * (t[0].y - t[2].y) - (t[0].y - t[1].y) * (t[0].x - t[2].x)};
+    // A clearly negative n.z with a finite length gives a negative nz (the
+    // length lies between 2^-20 and 2^64, so the quotient is a normal float):
+    // such a triangle is dropped before its length is taken.
+    const float squares = n.x * n.x + n.y * n.y + n.z * n.z;
+    if (n.z < -kLeastDroppedNz && squares <= FLT_MAX) return;
     const float nz = n.z / vec3_length(n);
     if (nz < 0.0f) return;
     // The second half of a quad takes the first half's shade, so both match.
