@@ -32,6 +32,17 @@ constexpr int kLanes = sizeof(Floats8) / sizeof(float);
     return (words[0] | words[1] | words[2] | words[3]) != 0;
 }
 
+// The largest lane: halves, quarters, then pairs compared.
+[[gnu::always_inline]] inline int max_lane(const Ints8& v) {
+    Ints8 m = v, other = __builtin_shufflevector(m, m, 4, 5, 6, 7, 0, 1, 2, 3);
+    m = m > other ? m : other;
+    other = __builtin_shufflevector(m, m, 2, 3, 0, 1, 6, 7, 4, 5);
+    m = m > other ? m : other;
+    other = __builtin_shufflevector(m, m, 1, 0, 3, 2, 5, 4, 7, 6);
+    m = m > other ? m : other;
+    return m[0];
+}
+
 // out[k][m] = in[m][k]: neighbouring rows interleaved in pairs, the pairs
 // in fours, then the halves of rows m and m + 4 joined.
 [[gnu::always_inline]] inline void transpose(const Floats8 (&in)[kLanes], Floats8 (&out)[kLanes]) {

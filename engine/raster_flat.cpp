@@ -46,18 +46,19 @@ constexpr int kLastColumn = 319;  // one past the last drawn column
 //   }
 //
 // Here for the eight pixels from p, a column that is a multiple of eight, at
-// depths w, where lanes lo..hi-1 belong to the row; the other lanes, like
-// those behind the depth buffer, write back what they read. Rows start at
-// multiples of eight, so the eight pixels never leave the row, and a later
+// depths w, where the lanes whose step of the row (step, counted from the
+// row's block start) lies in first..last belong to the row; the other lanes,
+// like those behind the depth buffer, write back what they read. Rows start
+// at multiples of eight, so the eight pixels never leave the row, and a later
 // triangle's read of them finds this write whole in the store queue.
-[[gnu::always_inline]] inline void draw_pixels(int p, int lo, int hi, const Floats8& w, std::uint32_t colour) {
+[[gnu::always_inline]] inline void draw_pixels(int p, const Ints8& step, int first, int last, const Floats8& w,
+                                               const Words8& colour) {
     assert(p >= kFrameWidth && p + kLanes <= kFramePixels && p % kLanes == 0);
-    const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
     Floats8 z;
     Words8 pixels;
     std::memcpy(&z, g_zbuffer + p, sizeof z);
     std::memcpy(&pixels, g_frame.pixels + p, sizeof pixels);
-    const Masks8 keep = (z > w) | (lane < lo) | (lane >= hi);
+    const Masks8 keep = (z > w) | (first > step) | (step > last);
     z = keep ? z : w;
     pixels = keep ? pixels : (pixels & 0xFF000000u) | colour;
     std::memcpy(g_zbuffer + p, &z, sizeof z);
@@ -94,16 +95,26 @@ RETRACE_CPU_CLONES void draw_rows(const FlatSetup& s, float first_row, int count
     const Floats8 r = first_row + __builtin_convertvector(lane, Floats8);
     const Floats8 from_top = r - t[0].y;
     const Floats8 from_middle = r - t[1].y;
-    Ints8 xa, xb_upper, xb_lower;
+    Ints8 xa;
     trunc_lanes(t[0].x + from_top * (t[2].x - t[0].x) / (t[2].y - t[0].y), xa);
     const Floats8 wa = s.w[0] + (s.w[2] - s.w[0]) * from_top / (t[2].y - t[0].y);
-    trunc_lanes(t[0].x + from_top * (t[1].x - t[0].x) / (t[1].y - t[0].y), xb_upper);
-    const Floats8 wb_upper = s.w[0] + (s.w[1] - s.w[0]) * from_top / (t[1].y - t[0].y);
-    trunc_lanes(t[1].x + from_middle * (t[2].x - t[1].x) / (t[2].y - t[1].y), xb_lower);
-    const Floats8 wb_lower = s.w[1] + (s.w[2] - s.w[1]) * from_middle / (t[2].y - t[1].y);
-    const Masks8 upper = r < t[1].y, middle = r == t[1].y;
-    const Ints8 xb = upper ? xb_upper : middle ? Ints8{} + trunc_to_int(t[1].x) : xb_lower;
-    const Floats8 wb = upper ? wb_upper : middle ? Floats8{} + s.w[1] : wb_lower;
+    // The short edge's branches, each worked out only where a row takes it.
+    const Masks8 row = lane < count;
+    const Masks8 upper = r < t[1].y, middle = r == t[1].y, lower = ~(upper | middle);
+    Ints8 xb = Ints8{} + trunc_to_int(t[1].x);
+    Floats8 wb = Floats8{} + s.w[1];
+    if (any_lane(row & upper)) {
+        Ints8 x;
+        trunc_lanes(t[0].x + from_top * (t[1].x - t[0].x) / (t[1].y - t[0].y), x);
+        xb = upper ? x : xb;
+        wb = upper ? s.w[0] + (s.w[1] - s.w[0]) * from_top / (t[1].y - t[0].y) : wb;
+    }
+    if (any_lane(row & lower)) {
+        Ints8 x;
+        trunc_lanes(t[1].x + from_middle * (t[2].x - t[1].x) / (t[2].y - t[1].y), x);
+        xb = lower ? x : xb;
+        wb = lower ? s.w[1] + (s.w[2] - s.w[1]) * from_middle / (t[2].y - t[1].y) : wb;
+    }
 
     const Masks8 short_left = xb < xa;
     const Ints8 xl = short_left ? xb : xa, xr = short_left ? xa : xb;
@@ -113,7 +124,7 @@ RETRACE_CPU_CLONES void draw_rows(const FlatSetup& s, float first_row, int count
     Ints8 first = cut ? Ints8{} : xl;
     Ints8 end = xr < kLastColumn ? xr : kLastColumn;
     // Rows that draw something get 0 <= first < end <= 319; the others none.
-    const Masks8 drawn = (lane < count) & ~((xr < 0) | (xl > kLastColumn)) & (first < end);
+    const Masks8 drawn = row & ~((xr < 0) | (xl > kLastColumn)) & (first < end);
     first &= drawn;
     end &= drawn;
     const Ints8 skipped = first & (kLanes - 1);  // columns of the first block before the row
@@ -121,20 +132,31 @@ RETRACE_CPU_CLONES void draw_rows(const FlatSetup& s, float first_row, int count
     const Ints8 steps = end - block;
     const Ints8 start = __builtin_convertvector(r, Ints8) * kFrameWidth + block;
 
-    int longest = 0;
-    for (int k = 0; k < count; ++k) longest = std::max(longest, steps[k]);
+    const int longest = max_lane(steps);
+    const Ints8 last = steps - 1;
     const Floats8 d_w = Floats8{} + s.d_w;
-    for (int i = 0; i < longest; i += kLanes) {
-        Floats8 chain[kLanes], depths[kLanes];
+    const Words8 colour = Words8{} + s.colour;
+    if (longest <= 0) return;
+    // The first block holds each row's chain until the row's first column.
+    Floats8 chain[kLanes], depths[kLanes];
 #pragma GCC unroll 8
-        for (int j = 0; j < kLanes; ++j) {
-            chain[j] = w;
-            const Floats8 next = w + d_w;
-            w = i + j >= skipped ? next : w;
-        }
+    for (int j = 0; j < kLanes; ++j) {
+        chain[j] = w;
+        const Floats8 next = w + d_w;
+        w = j >= skipped ? next : w;
+    }
+    for (int i = 0;;) {
         transpose(chain, depths);
+        const Ints8 step = lane + i;
         for (int k = 0; k < count; ++k)
-            if (i < steps[k]) draw_pixels(start[k] + i, skipped[k] - i, steps[k] - i, depths[k], s.colour);
+            if (i < steps[k]) draw_pixels(start[k] + i, step, skipped[k], last[k], depths[k], colour);
+        i += kLanes;
+        if (i >= longest) return;
+#pragma GCC unroll 8
+        for (Floats8& link : chain) {
+            link = w;
+            w += d_w;
+        }
     }
 }
 
@@ -166,18 +188,10 @@ void fill_flat_triangle(int blue, int green, int red, int new_shade) {
     const float xm = t[0].x + (t[2].x - t[0].x) * f;
     const float wm = s.w[0] + (s.w[2] - s.w[0]) * f;
     s.d_w = (wm - s.w[1]) / (xm - t[1].x);
-    const auto last = static_cast<float>(trunc_to_int(t[2].y));
-    float first = first_fill_row(t[0].y, 1.0f);
-    int count = 0;
-    for (float r = first; r <= last; r += 1.0f) {
-        if (r > 199.0f) break;
-        if (++count == kLanes) {
-            draw_rows(s, first, count);
-            first = r + 1.0f;
-            count = 0;
-        }
-    }
-    if (count > 0) draw_rows(s, first, count);
+    // Rows first .. last, whole numbers in float, eight at a time.
+    const float last = std::min(static_cast<float>(trunc_to_int(t[2].y)), 199.0f);
+    for (float r = first_fill_row(t[0].y, 1.0f); r <= last; r += kLanes)
+        draw_rows(s, r, std::min(kLanes, static_cast<int>(last - r) + 1));
 }
 
 void draw_flat_triangle(int blue, int green, int red, int new_shade) {
