@@ -55,12 +55,6 @@ struct Mapping {
     std::memcpy(out, &f, sizeof f);
 }
 
-[[gnu::always_inline]] inline bool all_zero(const Pixels8& in) {
-    std::uint64_t words[4];
-    std::memcpy(words, &in, sizeof words);
-    return (words[0] | words[1] | words[2] | words[3]) == 0;
-}
-
 // The columns c of a square of side pixels at screen column x with 0 <= x + c
 // < kFrameWidth, as first and one past the last (64-bit, so a corner near the
 // int range cannot overflow); likewise for rows.
@@ -84,11 +78,11 @@ template <typename M>
     for (int r = rows.first; r < rows.end; ++r) {
         const int row_start = (y + r) * kFrameWidth + x;  // may be negative; + c never is
         int c = cols.first;
+        // Black blocks of the glow are added as well: a test for them costs
+        // more than the add, its branch guessed wrong along the glow's edge.
         for (; c + kLanePixels <= cols.end; c += kLanePixels) {
             Pixels8 in;
             std::memcpy(&in, sprite + 4 * (r * kSpriteSide + c), sizeof in);
-            // Black sprite pixels add nothing: the glow's corners are skipped.
-            if (all_zero(in)) continue;
             Depths8 z;
             std::memcpy(&z, g_zbuffer + (row_start + c), sizeof z);
             M::map_bytes(in);
