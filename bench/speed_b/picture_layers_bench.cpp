@@ -1,12 +1,13 @@
-// Scene 8's picture layer: the full-screen picture darkened row by row along
-// its wave and added to the frame. The shared main prints its time as a ratio
-// to one frame copy.
+// The layers that scenes 6 and 8 add over their meshes: scene 8's full-screen
+// picture darkened row by row along its wave, and scene 6's ten pulsing bars.
+// The shared main prints each time as a ratio to one frame copy.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
 #include "image/image.h"
+#include "scenes/scene6.h"
 #include "scenes/scene8.h"
 
 namespace {
@@ -21,6 +22,16 @@ void wave_picture(benchmark::State& state) {
     }
 }
 
+void pulsing_bars(benchmark::State& state) {
+    float phase = 0.0f;
+    for (auto _ : state) {
+        draw_bands(phase);
+        phase += 0.03f;
+        benchmark::ClobberMemory();
+    }
+}
+
 BENCHMARK(wave_picture);
+BENCHMARK(pulsing_bars);
 
 }  // namespace
