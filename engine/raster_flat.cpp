@@ -35,7 +35,9 @@ struct FlatSetup {
 };
 
 constexpr float kLeastDroppedNz = 1.0f / 1048576.0f;  // 2^-20
-constexpr int kLastColumn = 319;  // one past the last drawn column
+// Rows end at column 319 (which is never drawn), and ends right of it lie
+// beside the screen.
+constexpr int kRightEdge = 319;
 
 // The plain rule for one pixel: depth and colour change where the pixel is
 // not behind what the depth buffer holds (a NaN there or in w draws).
@@ -81,8 +83,8 @@ static_assert(kFrameWidth % kLanes == 0);
 // here). Then w += d_w after each column.
 //
 // Rows first_row .. first_row + count - 1 (count 1..8) by that rule, row k in
-// lane k with the same float operations; the branches of the short edge are
-// all worked out and chosen from. Each row is drawn in blocks of eight
+// lane k with the same float operations; each branch of the short edge is
+// worked out for all lanes where any row takes it, and chosen from. Each row is drawn in blocks of eight
 // columns from the multiple of eight at or before its first column; each
 // lane's depth chain is stepped as the plain rule steps it from the row's
 // first column on, eight steps of the eight rows at a time, which are then
@@ -122,9 +124,9 @@ RETRACE_CPU_CLONES void draw_rows(const FlatSetup& s, float first_row, int count
     const Masks8 cut = xl < 0;
     w = cut ? w + -__builtin_convertvector(xl, Floats8) * s.d_w : w;
     Ints8 first = cut ? Ints8{} : xl;
-    Ints8 end = xr < kLastColumn ? xr : kLastColumn;
+    Ints8 end = xr < kRightEdge ? xr : kRightEdge;
     // Rows that draw something get 0 <= first < end <= 319; the others none.
-    const Masks8 drawn = row & ~((xr < 0) | (xl > kLastColumn)) & (first < end);
+    const Masks8 drawn = row & ~((xr < 0) | (xl > kRightEdge)) & (first < end);
     first &= drawn;
     end &= drawn;
     const Ints8 skipped = first & (kLanes - 1);  // columns of the first block before the row
