@@ -1,8 +1,12 @@
-// Eight floats or ints side by side in one AVX2 register (two SSE2 registers
-// on the baseline), as GCC vector types: the rasterizers work on eight rows or
-// spans at once, each lane doing exactly what the plain one-at-a-time rule
-// does. Vectors go in and out of functions by reference: passed or returned
-// by value, their registers would differ between the AVX2 and baseline builds.
+// Eight floats or ints side by side in one vector (GCC vector types: one AVX2
+// register, or two SSE2 registers on the baseline), for rasterizers that set
+// up eight rows, or run eight depth chains or spans, side by side. Each lane
+// computes exactly the float operations of the one-at-a-time rule it stands
+// for.
+//
+// Vectors go in and out of these helpers through references and the helpers
+// are always inlined: passed or returned by value, a 32-byte vector's
+// registers would differ between the AVX2 and baseline clones of a loop.
 #pragma once
 
 #include <climits>
@@ -12,8 +16,7 @@
 using Floats8 = float __attribute__((vector_size(32)));
 using Ints8 = std::int32_t __attribute__((vector_size(32)));
 using Words8 = std::uint32_t __attribute__((vector_size(32)));
-using Masks8 = Ints8;  // all ones where a comparison holds, else zero
-
+using Masks8 = Ints8;  // -1 where a comparison holds, 0 where it does not
 constexpr int kLanes = sizeof(Floats8) / sizeof(float);
 
 // out = trunc_to_int(x) in every lane: NaN and values outside the int range
@@ -28,4 +31,41 @@ constexpr int kLanes = sizeof(Floats8) / sizeof(float);
     std::uint64_t words[4];
     std::memcpy(words, &mask, sizeof words);
     return (words[0] | words[1] | words[2] | words[3]) != 0;
+}
+
+// The largest lane: halves, quarters, then pairs compared.
+[[gnu::always_inline]] inline int max_lane(const Ints8& v) {
+    Ints8 m = v, other = __builtin_shufflevector(m, m, 4, 5, 6, 7, 0, 1, 2, 3);
+    m = m > other ? m : other;
+    other = __builtin_shufflevector(m, m, 2, 3, 0, 1, 6, 7, 4, 5);
+    m = m > other ? m : other;
+    other = __builtin_shufflevector(m, m, 1, 0, 3, 2, 5, 4, 7, 6);
+    m = m > other ? m : other;
+    return m[0];
+}
+
+// out[k][m] = in[m][k]: neighbouring rows interleaved in pairs, the pairs
+// in fours, then the halves of rows m and m + 4 joined.
+[[gnu::always_inline]] inline void transpose(const Floats8 (&in)[kLanes], Floats8 (&out)[kLanes]) {
+    // Unrolled, so that the steps stay in registers.
+    Floats8 pairs[kLanes], fours[kLanes];
+#pragma GCC unroll 8
+    for (int m = 0; m < kLanes; m += 2) {
+        pairs[m] = __builtin_shufflevector(in[m], in[m + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+        pairs[m + 1] = __builtin_shufflevector(in[m], in[m + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+    }
+    // fours[m] for m = 0, 1, 2, 3 holds columns m and m + 4 of rows 0..3;
+    // fours[m + 4] those of rows 4..7.
+#pragma GCC unroll 8
+    for (int m = 0; m < kLanes; m += 4) {
+        fours[m] = __builtin_shufflevector(pairs[m], pairs[m + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+        fours[m + 1] = __builtin_shufflevector(pairs[m], pairs[m + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        fours[m + 2] = __builtin_shufflevector(pairs[m + 1], pairs[m + 3], 0, 1, 8, 9, 4, 5, 12, 13);
+        fours[m + 3] = __builtin_shufflevector(pairs[m + 1], pairs[m + 3], 2, 3, 10, 11, 6, 7, 14, 15);
+    }
+#pragma GCC unroll 8
+    for (int k = 0; k < kLanes / 2; ++k) {
+        out[k] = __builtin_shufflevector(fours[k], fours[k + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+        out[k + 4] = __builtin_shufflevector(fours[k], fours[k + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+    }
 }

@@ -2,12 +2,20 @@
 // viewer, into g_frame, depth-tested against g_zbuffer. Coverage: rows
 // trunc(y0) + 1 to trunc(y2), never row 0; in a row, columns trunc(left end) to
 // trunc(right end) - 1, so column 319 is never drawn either.
+//
+// A triangle's rows are set up eight at a time, one to a vector lane, and
+// their depth chains run side by side; the plain rule for one row is written
+// out above draw_rows, and a test holds this form to a plain copy of it.
 
 #include <algorithm>
 #include <cassert>
+#include <cfloat>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/engine.h"
+#include "engine/float_lanes.h"
+#include "image/cpu_clones.h"
 #include "image/image.h"
 
 float g_face_shade = 0.0f;
@@ -26,45 +34,131 @@ struct FlatSetup {
     std::uint32_t colour;
 };
 
-void draw_flat_row(const FlatSetup& s, float r) {
+constexpr float kLeastDroppedNz = 1.0f / 1048576.0f;  // 2^-20
+// Rows end at column 319 (which is never drawn), and ends right of it lie
+// beside the screen.
+constexpr int kRightEdge = 319;
+
+// The plain rule for one pixel: depth and colour change where the pixel is
+// not behind what the depth buffer holds (a NaN there or in w draws).
+//
+//   if (!(g_zbuffer[p] > w)) {
+//       g_zbuffer[p] = w;
+//       g_frame.pixels[p] = (g_frame.pixels[p] & 0xFF000000u) | colour;
+//   }
+//
+// Here for the eight pixels from p, a column that is a multiple of eight, at
+// depths w, where the lanes whose step of the row (step, counted from the
+// row's block start) lies in first..last belong to the row; the other lanes,
+// like those behind the depth buffer, write back what they read. Rows start
+// at multiples of eight, so the eight pixels never leave the row, and a later
+// triangle's read of them finds this write whole in the store queue.
+[[gnu::always_inline]] inline void draw_pixels(int p, const Ints8& step, int first, int last, const Floats8& w,
+                                               const Words8& colour) {
+    assert(p >= kFrameWidth && p + kLanes <= kFramePixels && p % kLanes == 0);
+    Floats8 z;
+    Words8 pixels;
+    std::memcpy(&z, g_zbuffer + p, sizeof z);
+    std::memcpy(&pixels, g_frame.pixels + p, sizeof pixels);
+    const Masks8 keep = (z > w) | (first > step) | (step > last);
+    z = keep ? z : w;
+    pixels = keep ? pixels : (pixels & 0xFF000000u) | colour;
+    std::memcpy(g_zbuffer + p, &z, sizeof z);
+    std::memcpy(g_frame.pixels + p, &pixels, sizeof pixels);
+}
+static_assert(kFrameWidth % kLanes == 0);
+
+// The plain rule for row r, a whole number from 1 to 199, of the sorted g_tri:
+// with from_top = r - y0, the long edge's end is
+//   xa = trunc(x0 + from_top * (x2 - x0) / (y2 - y0)),
+//   wa = w0 + (w2 - w0) * from_top / (y2 - y0);
+// the short edge's end xb, wb likewise on edge 0-1 while r < y1, is corner 1
+// itself (trunc(x1), w1) when r == y1, and otherwise lies on edge 1-2, from
+// r - y1 and corner 1. Columns min(xa, xb) to min(max(xa, xb), 319) - 1 are
+// drawn unless both ends lie left of column 0 or both right of column 319.
+// The depth starts at the left end's, the long edge's when the ends are equal;
+// the truncated left end is not corrected for: w at the first column is w of
+// the end. A left end before column 0 starts at column 0 with
+// w + -left * d_w (negated as a float: an end that was not a number is INT_MIN
+// here). Then w += d_w after each column.
+//
+// Rows first_row .. first_row + count - 1 (count 1..8) by that rule, row k in
+// lane k with the same float operations; each branch of the short edge is
+// worked out for all lanes where any row takes it, and chosen from. Each row is drawn in blocks of eight
+// columns from the multiple of eight at or before its first column; each
+// lane's depth chain is stepped as the plain rule steps it from the row's
+// first column on, eight steps of the eight rows at a time, which are then
+// turned into one block of each row. The rows' pixels never overlap, so the
+// order in which they are drawn does not change the picture.
+RETRACE_CPU_CLONES void draw_rows(const FlatSetup& s, float first_row, int count) {
     const TriVertex* t = g_tri;
-    const float from_top = r - t[0].y;
-    int xa = trunc_to_int(t[0].x + from_top * (t[2].x - t[0].x) / (t[2].y - t[0].y));
-    float wa = s.w[0] + (s.w[2] - s.w[0]) * from_top / (t[2].y - t[0].y);
-    int xb;
-    float wb;
-    if (r < t[1].y) {
-        xb = trunc_to_int(t[0].x + from_top * (t[1].x - t[0].x) / (t[1].y - t[0].y));
-        wb = s.w[0] + (s.w[1] - s.w[0]) * from_top / (t[1].y - t[0].y);
-    } else if (r == t[1].y) {
-        xb = trunc_to_int(t[1].x);
-        wb = s.w[1];
-    } else {
-        const float from_middle = r - t[1].y;
-        xb = trunc_to_int(t[1].x + from_middle * (t[2].x - t[1].x) / (t[2].y - t[1].y));
-        wb = s.w[1] + (s.w[2] - s.w[1]) * from_middle / (t[2].y - t[1].y);
+    const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    // Whole rows, exact in float.
+    const Floats8 r = first_row + __builtin_convertvector(lane, Floats8);
+    const Floats8 from_top = r - t[0].y;
+    const Floats8 from_middle = r - t[1].y;
+    Ints8 xa;
+    trunc_lanes(t[0].x + from_top * (t[2].x - t[0].x) / (t[2].y - t[0].y), xa);
+    const Floats8 wa = s.w[0] + (s.w[2] - s.w[0]) * from_top / (t[2].y - t[0].y);
+    // The short edge's branches, each worked out only where a row takes it.
+    const Masks8 row = lane < count;
+    const Masks8 upper = r < t[1].y, middle = r == t[1].y, lower = ~(upper | middle);
+    Ints8 xb = Ints8{} + trunc_to_int(t[1].x);
+    Floats8 wb = Floats8{} + s.w[1];
+    if (any_lane(row & upper)) {
+        Ints8 x;
+        trunc_lanes(t[0].x + from_top * (t[1].x - t[0].x) / (t[1].y - t[0].y), x);
+        xb = upper ? x : xb;
+        wb = upper ? s.w[0] + (s.w[1] - s.w[0]) * from_top / (t[1].y - t[0].y) : wb;
     }
-    // Equal ends start from the long edge's depth.
-    const int xl = std::min(xa, xb), xr = std::max(xa, xb);
-    float w = xb < xa ? wb : wa;
-    if ((xl < 0 && xr < 0) || (xl > 319 && xr > 319)) return;
-    int c = xl;
-    if (c < 0) {
-        // Negated as a float: an end that was not a number is INT_MIN here.
-        w = w + -static_cast<float>(c) * s.d_w;
-        c = 0;
+    if (any_lane(row & lower)) {
+        Ints8 x;
+        trunc_lanes(t[1].x + from_middle * (t[2].x - t[1].x) / (t[2].y - t[1].y), x);
+        xb = lower ? x : xb;
+        wb = lower ? s.w[1] + (s.w[2] - s.w[1]) * from_middle / (t[2].y - t[1].y) : wb;
     }
-    // The truncated left end is not corrected for: w at column c is w of the end.
-    const int end = std::min(xr, 319);
-    const int row_start = trunc_to_int(r) * kFrameWidth;
-    for (; c < end; ++c) {
-        const int p = row_start + c;
-        assert(p >= kFrameWidth && p < kFramePixels);
-        if (!(g_zbuffer[p] > w)) {
-            g_zbuffer[p] = w;
-            g_frame.pixels[p] = (g_frame.pixels[p] & 0xFF000000u) | s.colour;
+
+    const Masks8 short_left = xb < xa;
+    const Ints8 xl = short_left ? xb : xa, xr = short_left ? xa : xb;
+    Floats8 w = short_left ? wb : wa;
+    const Masks8 cut = xl < 0;
+    w = cut ? w + -__builtin_convertvector(xl, Floats8) * s.d_w : w;
+    Ints8 first = cut ? Ints8{} : xl;
+    Ints8 end = xr < kRightEdge ? xr : kRightEdge;
+    // Rows that draw something get 0 <= first < end <= 319; the others none.
+    const Masks8 drawn = row & ~((xr < 0) | (xl > kRightEdge)) & (first < end);
+    first &= drawn;
+    end &= drawn;
+    const Ints8 skipped = first & (kLanes - 1);  // columns of the first block before the row
+    const Ints8 block = first - skipped;
+    const Ints8 steps = end - block;
+    const Ints8 start = __builtin_convertvector(r, Ints8) * kFrameWidth + block;
+
+    const int longest = max_lane(steps);
+    const Ints8 last = steps - 1;
+    const Floats8 d_w = Floats8{} + s.d_w;
+    const Words8 colour = Words8{} + s.colour;
+    if (longest <= 0) return;
+    // The first block holds each row's chain until the row's first column.
+    Floats8 chain[kLanes], depths[kLanes];
+#pragma GCC unroll 8
+    for (int j = 0; j < kLanes; ++j) {
+        chain[j] = w;
+        const Floats8 next = w + d_w;
+        w = j >= skipped ? next : w;
+    }
+    for (int i = 0;;) {
+        transpose(chain, depths);
+        const Ints8 step = lane + i;
+        for (int k = 0; k < count; ++k)
+            if (i < steps[k]) draw_pixels(start[k] + i, step, skipped[k], last[k], depths[k], colour);
+        i += kLanes;
+        if (i >= longest) return;
+#pragma GCC unroll 8
+        for (Floats8& link : chain) {
+            link = w;
+            w += d_w;
         }
-        w += s.d_w;
     }
 }
 
@@ -77,6 +171,11 @@ void fill_flat_triangle(int blue, int green, int red, int new_shade) {
     const Vec3 n = {(t[0].y - t[1].y) * (t[0].z - t[2].z) - (t[0].z - t[1].z) * (t[0].y - t[2].y),
                     (t[0].z - t[1].z) * (t[0].x - t[2].x) - (t[0].x - t[1].x) * (t[0].z - t[2].z),
                     (t[0].x - t[1].x) * (t[0].y - t[2].y) - (t[0].y - t[1].y) * (t[0].x - t[2].x)};
+    // A clearly negative n.z with a finite length gives a negative nz (the
+    // length lies between 2^-20 and 2^64, so the quotient is a normal float):
+    // such a triangle is dropped before its length is taken.
+    const float squares = n.x * n.x + n.y * n.y + n.z * n.z;
+    if (n.z < -kLeastDroppedNz && squares <= FLT_MAX) return;
     const float nz = n.z / vec3_length(n);
     if (nz < 0.0f) return;
     // The second half of a quad takes the first half's shade, so both match.
@@ -91,11 +190,10 @@ void fill_flat_triangle(int blue, int green, int red, int new_shade) {
     const float xm = t[0].x + (t[2].x - t[0].x) * f;
     const float wm = s.w[0] + (s.w[2] - s.w[0]) * f;
     s.d_w = (wm - s.w[1]) / (xm - t[1].x);
-    const auto last = static_cast<float>(trunc_to_int(t[2].y));
-    for (float r = first_fill_row(t[0].y, 1.0f); r <= last; r += 1.0f) {
-        if (r > 199.0f) break;
-        draw_flat_row(s, r);
-    }
+    // Rows first .. last, whole numbers in float, eight at a time.
+    const float last = std::min(static_cast<float>(trunc_to_int(t[2].y)), 199.0f);
+    for (float r = first_fill_row(t[0].y, 1.0f); r <= last; r += kLanes)
+        draw_rows(s, r, std::min(kLanes, static_cast<int>(last - r) + 1));
 }
 
 void draw_flat_triangle(int blue, int green, int red, int new_shade) {

@@ -51,42 +51,6 @@ struct SpanBatch {
     alignas(32) float depth[kBatchSpans][kSpanPixels];  // [j][i]: depth at pixel i of span j
 };
 
-// out[k][m] = in[m][k]: pairs of rows interleaved, then pairs of pairs, then
-// the 128-bit halves exchanged. Spelled out, so that the compiler keeps all
-// sixteen vectors in registers.
-[[gnu::always_inline]] inline void transpose(const Floats8 (&in)[kLanes], Floats8 (&out)[kLanes]) {
-    const auto low_pairs = [](const Floats8& a, const Floats8& b, Floats8& t) {
-        t = __builtin_shufflevector(a, b, 0, 8, 1, 9, 4, 12, 5, 13);
-    };
-    const auto high_pairs = [](const Floats8& a, const Floats8& b, Floats8& t) {
-        t = __builtin_shufflevector(a, b, 2, 10, 3, 11, 6, 14, 7, 15);
-    };
-    Floats8 t0, t1, t2, t3, t4, t5, t6, t7;
-    low_pairs(in[0], in[1], t0), high_pairs(in[0], in[1], t1);
-    low_pairs(in[2], in[3], t2), high_pairs(in[2], in[3], t3);
-    low_pairs(in[4], in[5], t4), high_pairs(in[4], in[5], t5);
-    low_pairs(in[6], in[7], t6), high_pairs(in[6], in[7], t7);
-    // q0 holds column 0 of rows 0..3 and then column 4 of them; q1 columns 1
-    // and 5, q2 2 and 6, q3 3 and 7; q4..q7 likewise for rows 4..7.
-    const auto low_quads = [](const Floats8& a, const Floats8& b, Floats8& q) {
-        q = __builtin_shufflevector(a, b, 0, 1, 8, 9, 4, 5, 12, 13);
-    };
-    const auto high_quads = [](const Floats8& a, const Floats8& b, Floats8& q) {
-        q = __builtin_shufflevector(a, b, 2, 3, 10, 11, 6, 7, 14, 15);
-    };
-    Floats8 q0, q1, q2, q3, q4, q5, q6, q7;
-    low_quads(t0, t2, q0), high_quads(t0, t2, q1), low_quads(t1, t3, q2), high_quads(t1, t3, q3);
-    low_quads(t4, t6, q4), high_quads(t4, t6, q5), low_quads(t5, t7, q6), high_quads(t5, t7, q7);
-    const auto low_halves = [](const Floats8& a, const Floats8& b, Floats8& column) {
-        column = __builtin_shufflevector(a, b, 0, 1, 2, 3, 8, 9, 10, 11);
-    };
-    const auto high_halves = [](const Floats8& a, const Floats8& b, Floats8& column) {
-        column = __builtin_shufflevector(a, b, 4, 5, 6, 7, 12, 13, 14, 15);
-    };
-    low_halves(q0, q4, out[0]), low_halves(q1, q5, out[1]), low_halves(q2, q6, out[2]), low_halves(q3, q7, out[3]);
-    high_halves(q0, q4, out[4]), high_halves(q1, q5, out[5]), high_halves(q2, q6, out[6]), high_halves(q3, q7, out[7]);
-}
-
 // depth[j][i] = step[j].wp with step[j].dwp added i times, in that order.
 [[gnu::always_inline]] inline void step_depths(SpanBatch& b) {
     for (int j = 0; j < b.size; j += kLanes) {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "embedded_assets.h"
+#include "engine/float_lanes.h"
 #include "image/byte_lanes.h"
 #include "image/cpu_clones.h"
 #include "image/image.h"
@@ -158,14 +159,29 @@ static void shape_sphere(float phase, double radius, double ripple) {
 void shape_sphere_large(float phase) { shape_sphere(phase, 80.0, 30.0); }
 void shape_sphere_small(float phase) { shape_sphere(phase, 50.0, 20.0); }
 
-static void draw_flares(void (*add)(int, int)) {
+// The plain rule for one point v of g_sphere_turned: skipped unless it lies in
+// front of the centre of projection, or closer than one unit (v.z > 1 - d);
+// otherwise a flare at corner trunc(v.x * d / (d + v.z) + kFlareLeft),
+// trunc(v.y * d / (d + v.z) + kFlareTop). Here eight points are projected at
+// a time, each lane in the same float operations, before their flares are
+// added in the points' order.
+RETRACE_CPU_CLONES static void draw_flares(void (*add)(int, int)) {
+    static_assert(kSpherePoints % kLanes == 0);
     const float d = g_view_dist;
-    for (const Vec3& v : g_sphere_turned) {
-        // In front of the centre of projection, or closer than one unit.
-        if (!(v.z > 1.0f - d)) continue;
-        const float sx = v.x * d / (d + v.z) + kFlareLeft;
-        const float sy = v.y * d / (d + v.z) + kFlareTop;
-        add(trunc_to_int(sx), trunc_to_int(sy));
+    for (int i = 0; i < kSpherePoints; i += kLanes) {
+        Floats8 x, y, z;
+        for (int k = 0; k < kLanes; ++k) {
+            const Vec3& v = g_sphere_turned[i + k];
+            x[k] = v.x, y[k] = v.y, z[k] = v.z;
+        }
+        const Masks8 in_front = z > 1.0f - d;
+        Ints8 left, top;
+        trunc_lanes(x * d / (d + z) + kFlareLeft, left);
+        trunc_lanes(y * d / (d + z) + kFlareTop, top);
+        int corners[kLanes][2], count = 0;
+        for (int k = 0; k < kLanes; ++k)
+            if (in_front[k]) corners[count][0] = left[k], corners[count++][1] = top[k];
+        for (int k = 0; k < count; ++k) add(corners[k][0], corners[k][1]);
     }
 }
 
@@ -216,10 +232,37 @@ void add_strip_band(std::uint8_t phase, int row) {
     }
 }
 
-static void draw_backdrop() {
-    std::memcpy(g_frame.pixels, g_texture, kFrameBytes);
+static void add_bands() {
     add_strip_band(g_scene2.band_phase_1, kUpperBandRow);
     add_strip_band(g_scene2.band_phase_2, kLowerBandRow);
+}
+
+static void draw_backdrop() {
+    std::memcpy(g_frame.pixels, g_texture, kFrameBytes);
+    add_bands();
+}
+
+// g_frame = g_texture + picture in every byte, saturated: the backdrop's copy
+// and add_to_frame's add in one pass.
+RETRACE_CPU_CLONES static void add_pictures(const std::uint32_t* picture) {
+    const auto* texture = reinterpret_cast<const std::uint8_t*>(g_texture);
+    const auto* in = reinterpret_cast<const std::uint8_t*>(picture);
+    std::uint8_t* out = frame_bytes(g_frame);
+    for (int i = 0; i < kFrameBytes; i += kLaneBytes) {
+        Bytes32 f, s;
+        std::memcpy(&f, texture + i, kLaneBytes);
+        std::memcpy(&s, in + i, kLaneBytes);
+        add_saturated_lanes(f, s);
+        std::memcpy(out + i, &f, kLaneBytes);
+    }
+}
+
+// draw_backdrop, then add_to_frame(g_picture_b): saturated adds of bytes
+// that are never negative give the same sum in any order, so the picture is
+// added before the bands, in the same pass as the copy.
+static void draw_backdrop_and_picture() {
+    add_pictures(g_picture_b.pixels);
+    add_bands();
 }
 
 // transform_object takes at most kMeshCapacity points a call, the size of the
@@ -257,8 +300,7 @@ void scene2_draw() {
     switch (scene2_layout()) {
         case Scene2Layout::closing:
             // The flares come after the darkening and stay at full strength.
-            draw_backdrop();
-            add_to_frame(g_picture_b.pixels);
+            draw_backdrop_and_picture();
             fade_buffer(s.fade_out, g_frame.pixels);
             draw_spheres();
             break;
@@ -270,8 +312,7 @@ void scene2_draw() {
             break;
         case Scene2Layout::flare_fade_in:
             // The flares alone on black, darkened, then the background added back.
-            draw_backdrop();
-            add_to_frame(g_picture_b.pixels);
+            draw_backdrop_and_picture();
             std::memcpy(g_scratch.pixels, g_frame.pixels, kFrameBytes);
             std::memset(g_frame.pixels, 0, kFrameBytes);
             draw_spheres();
@@ -279,8 +320,7 @@ void scene2_draw() {
             add_to_frame(g_scratch.pixels);
             break;
         case Scene2Layout::main:
-            draw_backdrop();
-            add_to_frame(g_picture_b.pixels);
+            draw_backdrop_and_picture();
             draw_spheres();
             break;
     }

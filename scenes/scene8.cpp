@@ -9,6 +9,7 @@
 
 #include "embedded_assets.h"
 #include "image/byte_lanes.h"
+#include "image/cpu_clones.h"
 #include "image/image.h"
 #include "scenes/scene8.h"
 #include "scenes/scenes.h"
@@ -132,7 +133,7 @@ void draw_tower(float spacing) {
 constexpr int kRowBytes = kFrameWidth * 4;
 static_assert(kRowBytes % sizeof(Bytes32) == 0);
 
-void add_wave_picture(const std::uint32_t* picture, float phase) {
+RETRACE_CPU_CLONES void add_wave_picture(const std::uint32_t* picture, float phase) {
     const auto* in = reinterpret_cast<const std::uint8_t*>(picture);
     std::uint8_t* out = frame_bytes(g_frame);
     float p = phase;

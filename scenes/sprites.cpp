@@ -34,11 +34,17 @@ struct Mapping {
         out[2] = add_saturated(out[2], in[kToRed]);
     }
     // Source pixels with their bytes moved to where they are added, and a zero
-    // fourth byte, which leaves the frame's as it is. (In place: vectors are
-    // never passed by value, whose registers differ between the clones.)
+    // fourth byte, which leaves the frame's as it is: one byte shuffle within
+    // each pixel. (In place: vectors are never passed by value, whose
+    // registers differ between the clones.)
     static void map_bytes(Pixels8& in) {
-        in = ((in >> (8 * kToBlue)) & 0xFFu) | (((in >> (8 * kToGreen)) & 0xFFu) << 8) |
-             (((in >> (8 * kToRed)) & 0xFFu) << 16);
+        constexpr int b = kToBlue, g = kToGreen, r = kToRed;
+        const auto bytes = reinterpret_cast<Bytes32>(in);
+        const Bytes32 moved = __builtin_shufflevector(
+            bytes, bytes, b, g, r, 3, 4 + b, 4 + g, 4 + r, 7, 8 + b, 8 + g, 8 + r, 11, 12 + b, 12 + g, 12 + r, 15,
+            16 + b, 16 + g, 16 + r, 19, 20 + b, 20 + g, 20 + r, 23, 24 + b, 24 + g, 24 + r, 27, 28 + b, 28 + g,
+            28 + r, 31);
+        in = reinterpret_cast<Pixels8>(moved) & 0x00FFFFFFu;
     }
 };
 
@@ -49,19 +55,13 @@ struct Mapping {
     std::memcpy(out, &f, sizeof f);
 }
 
-[[gnu::always_inline]] inline bool all_zero(const Pixels8& in) {
-    std::uint64_t words[4];
-    std::memcpy(words, &in, sizeof words);
-    return (words[0] | words[1] | words[2] | words[3]) == 0;
-}
-
 // The columns c of a square of side pixels at screen column x with 0 <= x + c
 // < kFrameWidth, as first and one past the last (64-bit, so a corner near the
 // int range cannot overflow); likewise for rows.
 struct Span {
     int first, end;
 };
-Span on_screen(int x, int side, int screen_side) {
+[[gnu::always_inline]] inline Span on_screen(int x, int side, int screen_side) {
     const std::int64_t first = std::clamp<std::int64_t>(-std::int64_t{x}, 0, side);
     const std::int64_t end = std::clamp<std::int64_t>(screen_side - std::int64_t{x}, first, side);
     return {static_cast<int>(first), static_cast<int>(end)};
@@ -78,11 +78,11 @@ template <typename M>
     for (int r = rows.first; r < rows.end; ++r) {
         const int row_start = (y + r) * kFrameWidth + x;  // may be negative; + c never is
         int c = cols.first;
+        // Black blocks of the glow are added as well: a test for them costs
+        // more than the add, its branch guessed wrong along the glow's edge.
         for (; c + kLanePixels <= cols.end; c += kLanePixels) {
             Pixels8 in;
             std::memcpy(&in, sprite + 4 * (r * kSpriteSide + c), sizeof in);
-            // Black sprite pixels add nothing: the glow's corners are skipped.
-            if (all_zero(in)) continue;
             Depths8 z;
             std::memcpy(&z, g_zbuffer + (row_start + c), sizeof z);
             M::map_bytes(in);
@@ -107,6 +107,7 @@ template <typename M>
     const Span rows = on_screen(y, kFlareDrawn, kFrameHeight);
     const Span cols = on_screen(x, kFlareDrawn, kFrameWidth);
     if (cols.first == cols.end) return;  // then x is within a square of the screen
+#pragma GCC unroll 8
     for (int k = rows.first; k < rows.end; ++k) {
         const int row_start = (y + k) * kFrameWidth + x;
         const std::uint8_t* texels = g_flare + 4 * (2 * k * kFlareSide);

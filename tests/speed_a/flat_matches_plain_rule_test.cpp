@@ -1,0 +1,148 @@
+// Rasterizer B sets up eight rows at a time and draws them in blocks of eight
+// columns, eight depth chains side by side; here it is held to a plain copy of
+// its rule, one row and one pixel after another, on random triangles over
+// random depth buffers (ties, zeros and NaNs included) and random frames.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "engine/engine.h"
+#include "image/image.h"
+#include "tests/support/xorshift.h"
+
+namespace {
+
+std::uint32_t shaded(int channel, float shade) {
+    return static_cast<std::uint8_t>(trunc_to_int(static_cast<float>(channel & 0xFF) * shade));
+}
+
+// One row of the projected, sorted g_tri, column after column.
+void plain_row(const float (&w3)[3], float d_w, std::uint32_t colour, float r) {
+    const TriVertex* t = g_tri;
+    const float from_top = r - t[0].y;
+    const int xa = trunc_to_int(t[0].x + from_top * (t[2].x - t[0].x) / (t[2].y - t[0].y));
+    const float wa = w3[0] + (w3[2] - w3[0]) * from_top / (t[2].y - t[0].y);
+    int xb;
+    float wb;
+    if (r < t[1].y) {
+        xb = trunc_to_int(t[0].x + from_top * (t[1].x - t[0].x) / (t[1].y - t[0].y));
+        wb = w3[0] + (w3[1] - w3[0]) * from_top / (t[1].y - t[0].y);
+    } else if (r == t[1].y) {
+        xb = trunc_to_int(t[1].x);
+        wb = w3[1];
+    } else {
+        const float from_middle = r - t[1].y;
+        xb = trunc_to_int(t[1].x + from_middle * (t[2].x - t[1].x) / (t[2].y - t[1].y));
+        wb = w3[1] + (w3[2] - w3[1]) * from_middle / (t[2].y - t[1].y);
+    }
+    const int xl = std::min(xa, xb), xr = std::max(xa, xb);
+    float w = xb < xa ? wb : wa;
+    if ((xl < 0 && xr < 0) || (xl > 319 && xr > 319)) return;
+    int c = xl;
+    if (c < 0) {
+        w = w + -static_cast<float>(c) * d_w;
+        c = 0;
+    }
+    const int row_start = trunc_to_int(r) * kFrameWidth;
+    for (; c < std::min(xr, 319); ++c) {
+        const int p = row_start + c;
+        if (!(g_zbuffer[p] > w)) {
+            g_zbuffer[p] = w;
+            g_frame.pixels[p] = (g_frame.pixels[p] & 0xFF000000u) | colour;
+        }
+        w += d_w;
+    }
+}
+
+// The plain fill, from the projection on, with the shared set-up.
+void plain_fill(int blue, int green, int red, int new_shade) {
+    project_triangle();
+    const TriVertex* t = g_tri;
+    const Vec3 n = {(t[0].y - t[1].y) * (t[0].z - t[2].z) - (t[0].z - t[1].z) * (t[0].y - t[2].y),
+                    (t[0].z - t[1].z) * (t[0].x - t[2].x) - (t[0].x - t[1].x) * (t[0].z - t[2].z),
+                    (t[0].x - t[1].x) * (t[0].y - t[2].y) - (t[0].y - t[1].y) * (t[0].x - t[2].x)};
+    const float nz = n.z / vec3_length(n);
+    if (nz < 0.0f) return;
+    if (new_shade != 0) g_face_shade = nz;
+    const float shade = g_face_shade;
+    const std::uint32_t colour = shaded(blue, shade) | shaded(green, shade) << 8 | shaded(red, shade) << 16;
+    sort_triangle_y();
+    float w3[3];
+    for (int k = 0; k < 3; ++k) w3[k] = 1.0f / (t[k].z + g_view_dist);
+    if (t[2].y == t[0].y) return;
+    const float f = (t[1].y - t[0].y) / (t[2].y - t[0].y);
+    const float xm = t[0].x + (t[2].x - t[0].x) * f;
+    const float wm = w3[0] + (w3[2] - w3[0]) * f;
+    const float d_w = (wm - w3[1]) / (xm - t[1].x);
+    const auto last = static_cast<float>(trunc_to_int(t[2].y));
+    for (float r = first_fill_row(t[0].y, 1.0f); r <= last; r += 1.0f) {
+        if (r > 199.0f) break;
+        plain_row(w3, d_w, colour, r);
+    }
+}
+
+struct Case {
+    const char* name;
+    float reach;      // corners within this far of the screen's centre
+    float near, far;  // camera z range of the corners
+};
+
+// Small triangles start and end rows at every column of a block; large ones
+// run rows across the screen and cut them at both edges and at row 199;
+// triangles beyond the screen give ends far outside the int range.
+const Case kCases[] = {
+    {"small", 12.0f, -40.0f, 200.0f},
+    {"cube-sized", 40.0f, -60.0f, 300.0f},
+    {"screen-sized", 250.0f, -60.0f, 300.0f},
+    {"beyond the screen", 1.0e12f, -79.0f, 50.0f},
+    {"near the eye", 120.0f, -79.0f, -70.0f},
+};
+
+TEST(FastFlatRasterizer, EveryTriangleMatchesThePlainRule) {
+    Xorshift32 random{2463534242u};
+    g_view_dist = 80.0f;
+    const float depths[] = {0.0f, 0.005f, 0.01f, 0.02f, std::nanf(""), 1.0f};
+    for (const Case& c : kCases) {
+        for (int trial = 0; trial < 300; ++trial) {
+            for (auto& p : g_frame.pixels) p = random.next();
+            for (auto& z : g_zbuffer) z = depths[random.next() % 6];
+            TriVertex corners[3];
+            for (auto& v : corners)
+                v = {random.between(-c.reach, c.reach), random.between(-c.reach, c.reach), random.between(c.near, c.far),
+                     0.0f, 0.0f};
+            // Now and then two corners on one row, or one on a whole row.
+            if (trial % 5 == 1) corners[1].y = corners[trial % 3 == 0 ? 0 : 2].y;
+            if (trial % 5 == 2) corners[trial % 3].y = std::round(corners[trial % 3].y);
+            const int colour = static_cast<int>(random.next());
+            const int new_shade = static_cast<int>(random.next() % 2);
+            const float kept_shade = random.between(0.0f, 1.0f);
+            // Both windings, so each triangle is drawn once and culled once.
+            for (const bool reversed : {false, true}) {
+                const std::vector<std::uint32_t> frame(g_frame.pixels, g_frame.pixels + kFramePixels);
+                const std::vector<float> depth(g_zbuffer, g_zbuffer + kZbufferSize);
+                g_tri[0] = corners[reversed ? 2 : 0], g_tri[1] = corners[1], g_tri[2] = corners[reversed ? 0 : 2];
+                g_face_shade = kept_shade;
+                plain_fill(colour, colour >> 8, colour >> 16, new_shade);
+                const std::vector<std::uint32_t> expected_frame(g_frame.pixels, g_frame.pixels + kFramePixels);
+                const std::vector<float> expected_depth(g_zbuffer, g_zbuffer + kZbufferSize);
+                const float expected_shade = g_face_shade;
+                std::copy(frame.begin(), frame.end(), g_frame.pixels);
+                std::copy(depth.begin(), depth.end(), g_zbuffer);
+                g_tri[0] = corners[reversed ? 2 : 0], g_tri[1] = corners[1], g_tri[2] = corners[reversed ? 0 : 2];
+                g_face_shade = kept_shade;
+                fill_flat_triangle(colour, colour >> 8, colour >> 16, new_shade);
+                ASSERT_EQ(0, std::memcmp(expected_frame.data(), g_frame.pixels, kFrameBytes)) << c.name << " " << trial;
+                ASSERT_EQ(0, std::memcmp(expected_depth.data(), g_zbuffer, sizeof g_zbuffer)) << c.name << " " << trial;
+                ASSERT_EQ(std::memcmp(&expected_shade, &g_face_shade, sizeof g_face_shade), 0) << c.name << " " << trial;
+            }
+        }
+    }
+}
+
+}  // namespace
