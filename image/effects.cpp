@@ -64,18 +64,20 @@ void noisy_copy(const std::uint32_t* source, std::uint32_t* destination) {
     }
 }
 
-RETRACE_CPU_CLONES void add_to_frame(const std::uint32_t* source) {
-    const std::uint8_t* src = bytes_of(source);
+RETRACE_CPU_CLONES void add_to_frame_from(const std::uint32_t* a, const std::uint32_t* b) {
+    const std::uint8_t* first = bytes_of(a);
+    const std::uint8_t* second = bytes_of(b);
     std::uint8_t* frame = frame_bytes(g_frame);
     for (int i = 0; i < kFrameBytes; i += kLane) {
-        // min(255, f + s) = f + min(s, 255 - f), and 255 - f = ~f.
         Bytes32 f, s;
-        std::memcpy(&f, frame + i, kLane);
-        std::memcpy(&s, src + i, kLane);
+        std::memcpy(&f, first + i, kLane);
+        std::memcpy(&s, second + i, kLane);
         add_saturated_lanes(f, s);
         std::memcpy(frame + i, &f, kLane);
     }
 }
+
+void add_to_frame(const std::uint32_t* source) { add_to_frame_from(g_frame.pixels, source); }
 
 void save_prev_frame() { std::memcpy(g_prev_frame.pixels, g_frame.pixels, kFrameBytes); }
 

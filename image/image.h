@@ -83,6 +83,8 @@ void fade_buffer(int level, std::uint32_t* buffer);
 void noisy_copy(const std::uint32_t* source, std::uint32_t* destination);
 // g_frame[i] = min(255, g_frame[i] + source[i]).
 void add_to_frame(const std::uint32_t* source);
+// g_frame[i] = min(255, a[i] + b[i]): a copy and an add in one pass.
+void add_to_frame_from(const std::uint32_t* a, const std::uint32_t* b);
 // g_prev_frame = g_frame.
 void save_prev_frame();
 // g_frame[i] = (g_frame[i] + g_prev_frame[i]) / 2, rounded down.

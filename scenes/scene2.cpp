@@ -242,26 +242,11 @@ static void draw_backdrop() {
     add_bands();
 }
 
-// g_frame = g_texture + picture in every byte, saturated: the backdrop's copy
-// and add_to_frame's add in one pass.
-RETRACE_CPU_CLONES static void add_pictures(const std::uint32_t* picture) {
-    const auto* texture = reinterpret_cast<const std::uint8_t*>(g_texture);
-    const auto* in = reinterpret_cast<const std::uint8_t*>(picture);
-    std::uint8_t* out = frame_bytes(g_frame);
-    for (int i = 0; i < kFrameBytes; i += kLaneBytes) {
-        Bytes32 f, s;
-        std::memcpy(&f, texture + i, kLaneBytes);
-        std::memcpy(&s, in + i, kLaneBytes);
-        add_saturated_lanes(f, s);
-        std::memcpy(out + i, &f, kLaneBytes);
-    }
-}
-
 // draw_backdrop, then add_to_frame(g_picture_b): saturated adds of bytes
 // that are never negative give the same sum in any order, so the picture is
 // added before the bands, in the same pass as the copy.
 static void draw_backdrop_and_picture() {
-    add_pictures(g_picture_b.pixels);
+    add_to_frame_from(g_texture, g_picture_b.pixels);
     add_bands();
 }
 

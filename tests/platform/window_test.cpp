@@ -16,13 +16,8 @@
 
 namespace {
 
-void set_mode(std::uint8_t mode) {
-    RealModeRegisters regs{};
-    regs.eax = mode;
-    int86(0x10, &regs);
-}
-
-TEST(Window, OpensWithGraphicsClosesWithTextAndClosingIsAKey) {
+// A fresh platform whose display is a window of scale 1 on SDL's dummy driver.
+void open_dummy_display() {
     platform_reset_for_tests();
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     HostOptions windowed;
@@ -30,6 +25,16 @@ TEST(Window, OpensWithGraphicsClosesWithTextAndClosingIsAKey) {
     host_configure(windowed);
     std::string why;
     ASSERT_TRUE(host_open_display(&why)) << why;
+}
+
+void set_mode(std::uint8_t mode) {
+    RealModeRegisters regs{};
+    regs.eax = mode;
+    int86(0x10, &regs);
+}
+
+TEST(Window, OpensWithGraphicsClosesWithTextAndClosingIsAKey) {
+    ASSERT_NO_FATAL_FAILURE(open_dummy_display());
     EXPECT_FALSE(host_has_window());
     set_mode(0x13);
     EXPECT_TRUE(host_has_window());
@@ -66,13 +71,7 @@ std::uint32_t pixel(SDL_Surface* surface, int x, int y) {
 }
 
 TEST(Window, ShowsThePictureAtFourToThreeWithBarsAfterAResize) {
-    platform_reset_for_tests();
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    HostOptions windowed;
-    windowed.scale = 1;
-    host_configure(windowed);
-    std::string why;
-    ASSERT_TRUE(host_open_display(&why)) << why;
+    ASSERT_NO_FATAL_FAILURE(open_dummy_display());
     set_mode(0x13);
     std::uint8_t* vga = linear_to_host(0xA0000, 64000);
     ASSERT_NE(vga, nullptr);
