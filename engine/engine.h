@@ -239,6 +239,24 @@ void draw_mesh_cells(const MeshFace* faces, int face_count, const float* normal_
 // in the incoming winding, and returns how many. A corner with z < 1 - D is
 // behind; the cut points lie exactly on the plane.
 int clip_near_plane(TriVertex out[2][3]);
+// True when no corner of g_tri is behind: the clip would give g_tri itself.
+bool wholly_in_front();
+
+// fill() once for each part of g_tri in front of the near plane, with the
+// part in g_tri.
+template <typename Fill>
+void fill_in_front(Fill fill) {
+    if (wholly_in_front()) {
+        fill();
+        return;
+    }
+    TriVertex parts[2][3];
+    const int count = clip_near_plane(parts);
+    for (int i = 0; i < count; ++i) {
+        for (int k = 0; k < 3; ++k) g_tri[k] = parts[i][k];
+        fill();
+    }
+}
 
 // The first row a fill draws: top_row when y0 < 0, else trunc(y0) + 1; +inf,
 // so that no row is drawn, when y0 has no integer value.

@@ -197,10 +197,5 @@ void fill_flat_triangle(int blue, int green, int red, int new_shade) {
 }
 
 void draw_flat_triangle(int blue, int green, int red, int new_shade) {
-    TriVertex parts[2][3];
-    const int count = clip_near_plane(parts);
-    for (int i = 0; i < count; ++i) {
-        std::copy(parts[i], parts[i] + 3, g_tri);
-        fill_flat_triangle(blue, green, red, new_shade);
-    }
+    fill_in_front([&] { fill_flat_triangle(blue, green, red, new_shade); });
 }

@@ -26,6 +26,11 @@ static void put(TriVertex* out, const TriVertex& a, const TriVertex& b, const Tr
 
 // A corner whose z is not a number counts as in front: its NaN then reaches
 // the fill, whose conversions turn it into a row or span that is skipped.
+bool wholly_in_front() {
+    const float near = 1.0f - g_view_dist;
+    return !(g_tri[0].z < near) && !(g_tri[1].z < near) && !(g_tri[2].z < near);
+}
+
 int clip_near_plane(TriVertex out[2][3]) {
     const float near = 1.0f - g_view_dist;
     const TriVertex s0 = g_tri[0], s1 = g_tri[1], s2 = g_tri[2];

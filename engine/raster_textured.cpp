@@ -303,10 +303,5 @@ void fill_textured_triangle(const std::uint32_t* texels, int width, int height) 
 
 void draw_textured_triangle(const std::uint32_t* texels, int width, int height) {
     assert(texels != nullptr && power_of_two(width) && power_of_two(height));
-    TriVertex parts[2][3];
-    const int count = clip_near_plane(parts);
-    for (int i = 0; i < count; ++i) {
-        std::copy(parts[i], parts[i] + 3, g_tri);
-        fill_textured_triangle(texels, width, height);
-    }
+    fill_in_front([&] { fill_textured_triangle(texels, width, height); });
 }

@@ -38,6 +38,9 @@ TEST_P(NearClip, FollowsTheCaseTable) {
     const TriVertex in[3] = {
         {10, -20, c.z[0], 1, 2}, {-30, 40, c.z[1], 5, 7}, {60, 15, c.z[2], 11, 3}};
     for (int k = 0; k < 3; ++k) g_tri[k] = in[k];
+    // Wholly in front exactly when the clip gives the triangle itself.
+    const bool unchanged = c.count == 1 && c.out[0][0] == S0 && c.out[0][1] == S1 && c.out[0][2] == S2;
+    EXPECT_EQ(wholly_in_front(), unchanged) << c.what;
     TriVertex out[2][3];
     ASSERT_EQ(clip_near_plane(out), c.count) << c.what;
     for (int i = 0; i < c.count; ++i) {
