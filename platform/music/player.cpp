@@ -39,6 +39,13 @@ struct Tag {
     std::uint64_t song_time_ms;
 };
 
+// Samples no one hears (no sound, or a headless run that records no video)
+// are mixed the cheapest way: without interpolation or filters, at a rate at
+// which a tick at 125 BPM (147 samples) and a scan-out at 75 Hz (98) are
+// whole numbers of samples, as at the rates one can choose, so that each
+// tick is heard at the same scan-out.
+constexpr int kUnheardRate = 7350;
+
 std::mutex lock;  // guards everything below against the mixer thread
 MusicModule* playing = nullptr;
 SoundConfig config{SoundOutput::offline, 44100};
@@ -217,16 +224,17 @@ void module_free(MusicModule* module) {
 bool stream_start(MusicModule* module, const SoundConfig& sound, bool loop) {
     stream_stop();
     std::lock_guard<std::mutex> hold(lock);
-    if (xmp_start_player(module->context, sound.mixing_rate, 0) != 0) {
+    const bool heard = sound.output == SoundOutput::device || recorder_active();
+    SoundConfig mixing = sound;
+    if (!heard) mixing.mixing_rate = kUnheardRate;
+    if (xmp_start_player(module->context, mixing.mixing_rate, 0) != 0) {
         music_fail(kMusicBadModule, "The module cannot be played at " +
-                                        std::to_string(sound.mixing_rate) + " Hz");
+                                        std::to_string(mixing.mixing_rate) + " Hz");
         return false;
     }
     playing = module;
-    config = sound;
-    // Samples no one hears (no sound, or a headless run that records no
-    // video) are mixed the cheapest way; the song's timing is the same.
-    if (sound.output != SoundOutput::device && !recorder_active()) {
+    config = mixing;
+    if (!heard) {
         xmp_set_player(module->context, XMP_PLAYER_INTERP, XMP_INTERP_NEAREST);
         xmp_set_player(module->context, XMP_PLAYER_DSP, 0);
     }
