@@ -1,7 +1,7 @@
 // 4x4 matrix arithmetic and the two loops that carry vertex arrays through the
-// object and view matrices. Every product keeps its running sum in the float
-// element itself, k = 0..3 in order, so results are the same to the bit on any
-// compiler that keeps float arithmetic in float.
+// object and view matrices, eight points at a time. Every product keeps its
+// running sum in the float element itself, k = 0..3 in order, so results are
+// the same to the bit on any compiler that keeps float arithmetic in float.
 
 #include <algorithm>
 #include <cassert>
@@ -35,7 +35,9 @@ void mat4_mul_vec(const Matrix4* m, const float* v, float* out) {
     }
 }
 
-// Eight points side by side (GCC vector types): lane k is point first + k.
+namespace {
+
+// Eight points side by side (GCC vector types): lane k is the group's point k.
 using Floats8 = float __attribute__((vector_size(32)));
 using Index8 = std::int32_t __attribute__((vector_size(32)));
 constexpr int kLanes = 8;
@@ -73,40 +75,45 @@ static_assert(sizeof(Vec3) == 3 * sizeof(float));
     std::memcpy(points, abc, sizeof abc);
 }
 
-// dst[i] = xyz of matrix * (src[i], 1), plus the offset when there is one. The
-// fourth row is dropped, as the full product would drop it. Each lane sums as
-// mat4_mul_vec does, from 0 and k = 0..3 in order (the fourth term is
-// m[r][3] * 1 = m[r][3]), so every point comes out as
+// dst[i] = xyz of matrix * (src[i], 1), plus the offset when there is one,
+// for eight points. The fourth row is dropped, as the full product would drop
+// it. Each lane sums as mat4_mul_vec does, from 0 and k = 0..3 in order (the
+// fourth term is m[r][3] * 1 = m[r][3]), so every point comes out as
 //     float in[4] = {p.x, p.y, p.z, 1}, out[4]; mat4_mul_vec(matrix, in, out);
 //     dst = {out[0] + dx, out[1] + dy, out[2] + dz}
-// would give it. A short last group goes through a copy padded with zeros.
+// would give it.
+[[gnu::always_inline]] inline void carry_group(const Matrix4& matrix, const Vec3* src, Vec3* dst,
+                                               const Vec3* offset) {
+    Floats8 in[3], out[3];
+    points_to_lanes(src, in);
+    for (int r = 0; r < 3; ++r) {
+        const float* row = matrix.m[r];
+        out[r] = Floats8{};
+        out[r] += row[0] * in[0];
+        out[r] += row[1] * in[1];
+        out[r] += row[2] * in[2];
+        out[r] += row[3];
+    }
+    if (offset != nullptr) {
+        out[0] += offset->x;
+        out[1] += offset->y;
+        out[2] += offset->z;
+    }
+    lanes_to_points(out, dst);
+}
+
+}  // namespace
+
 RETRACE_CPU_CLONES static void carry_points(const Matrix4& matrix, const Vec3* src, Vec3* dst, int count,
                                             const Vec3* offset) {
-    for (int first = 0; first < count; first += kLanes) {
-        const int lanes = std::min(kLanes, count - first);
-        Vec3 short_group[kLanes] = {};
-        if (lanes < kLanes) std::copy(src + first, src + count, short_group);
-        Floats8 in[3], out[3];
-        points_to_lanes(lanes < kLanes ? short_group : src + first, in);
-        for (int r = 0; r < 3; ++r) {
-            const float* row = matrix.m[r];
-            out[r] = Floats8{};
-            out[r] += row[0] * in[0];
-            out[r] += row[1] * in[1];
-            out[r] += row[2] * in[2];
-            out[r] += row[3];
-        }
-        if (offset != nullptr) {
-            out[0] += offset->x;
-            out[1] += offset->y;
-            out[2] += offset->z;
-        }
-        if (lanes < kLanes) {
-            lanes_to_points(out, short_group);
-            std::copy(short_group, short_group + lanes, dst + first);
-        } else {
-            lanes_to_points(out, dst + first);
-        }
+    int first = 0;
+    for (; first + kLanes <= count; first += kLanes) carry_group(matrix, src + first, dst + first, offset);
+    if (first < count) {
+        // A short last group goes through copies, padded with zeros.
+        Vec3 in[kLanes] = {}, out[kLanes];
+        std::copy(src + first, src + count, in);
+        carry_group(matrix, in, out, offset);
+        std::copy(out, out + (count - first), dst + first);
     }
 }
 

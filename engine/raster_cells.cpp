@@ -136,8 +136,14 @@ static unsigned g_cell_corner_side[kMeshCapacity];
 // Every vertex that a face names, taken onto the grid by project_cell_triangle
 // itself, three at a time, so that each comes out as the fill would compute it.
 static void project_mesh_corners(const MeshFace* faces, int face_count, const float* normal_xy) {
-    int count = 0;
-    for (int i = 0; i < face_count; ++i) count = std::max({count, faces[i].a + 1, faces[i].b + 1, faces[i].c + 1});
+    // The highest index named, one running maximum per corner slot.
+    int highest_a = -1, highest_b = -1, highest_c = -1;
+    for (int i = 0; i < face_count; ++i) {
+        highest_a = std::max(highest_a, faces[i].a);
+        highest_b = std::max(highest_b, faces[i].b);
+        highest_c = std::max(highest_c, faces[i].c);
+    }
+    const int count = std::max({highest_a, highest_b, highest_c}) + 1;
     assert(count <= kMeshCapacity);
     for (int first = 0; first < count; first += 3) {
         for (int k = 0; k < 3; ++k) {
