@@ -19,7 +19,7 @@ float g_normal_xy[2 * kMeshCapacity];
 static Vec3 s_normal_sum[kMeshCapacity];
 static int s_face_count[kMeshCapacity];
 
-static void add_face(int vertex, const Vec3& normal) {
+[[gnu::always_inline]] static inline void add_face(int vertex, const Vec3& normal) {
     Vec3& sum = s_normal_sum[vertex];
     sum = {sum.x + normal.x, sum.y + normal.y, sum.z + normal.z};
     ++s_face_count[vertex];

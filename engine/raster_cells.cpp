@@ -23,59 +23,81 @@ struct Texture {
     int width, height;
 };
 
-void draw_cell_row(const PerspectiveSetup& s, int r, const PerspectiveRow& row,
-                   const Texture& tex) {
+// std::clamp(trunc_to_int(x), 0, size - 1), kept in float until the one
+// conversion: trunc_to_int gives INT_MIN, clamped to 0, for a NaN and for
+// x >= 2^31, and every x below 1 clamps to 0 as well, so only 0 < x < 2^31
+// is converted, where the truncating conversion is defined.
+int clamped_texel(float x, int size) {
+    const float convertible = x > 0.0f && x < 2147483648.0f ? x : 0.0f;
+    return std::min(static_cast<int>(convertible), size - 1);
+}
+
+void draw_cell_row(const PerspectiveSetup& s, int r, const PerspectiveRow& row, const Texture& tex) {
     const int first = trunc_to_int(row.xl), end = trunc_to_int(row.xr);
     // After the left clip only a left end that is not a number (or beyond the
     // int range) truncates below 0.
     if (first < 0) return;
+    assert(r >= 0 && r < kCellRows && end <= kCellColumns - 1);
     // The values of the left end itself, not of the first cell's position.
     float uw = row.uwl, vw = row.vwl, w = row.wl;
+    // Locals, which the byte writes below cannot alias.
+    const float d_uw = s.d_uw, d_vw = s.d_vw, d_w = s.d_w;
+    const Texture t = tex;
+    float* depth = g_cell_depth + r * kCellColumns;
+    std::uint8_t* shade = g_cell_shade + r * kCellColumns;
     for (int c = first; c < end; ++c) {
-        const int i = r * kCellColumns + c;
-        assert(i >= 0 && i < kCellCount && c < kCellColumns - 1);
-        if (!(g_cell_depth[i] > w)) {
-            g_cell_depth[i] = w;
+        if (!(depth[c] > w)) {
+            depth[c] = w;
             const float reciprocal = 1.0f / w;
-            const int texel_row = std::clamp(trunc_to_int(vw * reciprocal), 0, tex.height - 1);
-            const int texel_column = std::clamp(trunc_to_int(uw * reciprocal), 0, tex.width - 1);
-            const int texel = texel_row * tex.width + texel_column;
-            assert(texel >= 0 && texel < tex.width * tex.height);
-            g_cell_shade[i] = tex.texels[texel];
+            const int texel_row = clamped_texel(vw * reciprocal, t.height);
+            const int texel_column = clamped_texel(uw * reciprocal, t.width);
+            const int texel = texel_row * t.width + texel_column;
+            assert(texel >= 0 && texel < t.width * t.height);
+            shade[c] = t.texels[texel];
         }
-        uw += s.d_uw;
-        vw += s.d_vw;
-        w += s.d_w;
+        uw += d_uw;
+        vw += d_vw;
+        w += d_w;
     }
 }
 
 }  // namespace
 
-// Whether every row of the triangle lies left of column 0 or right of column
-// 78, so that no cell is drawn. Each row's ends are points of the edges,
-// a + (b - a) * t with t in 0..1 when the lowest corner is at row 0 or below
-// (above it, row 0 lies past the corners). For corners at most -1 and at least
-// -2^20, or at least 80 and at most 2^20, the three roundings of that sum move
-// it by less than 0.2 from the corners' range: the row starts beyond column 78
-// or ends before column 0.
-static bool wholly_left_or_right(const TriVertex* t) {
+// Where a corner lies against the grid: one bit for each test that a fill
+// makes on all three corners of a triangle, or (kReachesRow0) on any of them.
+enum CornerSide : unsigned {
+    kPastRow48 = 1u,    // y >= 49
+    kBeforeRow0 = 2u,   // y <= -1
+    kFarLeft = 4u,      // -2^20 <= x <= -1
+    kFarRight = 8u,     // 80 <= x <= 2^20
+    kReachesRow0 = 16u  // y >= 0
+};
+
+static unsigned corner_side(const TriVertex& corner) {
     constexpr float kFar = 1048576.0f;
-    if (!(t[0].y >= 0.0f || t[1].y >= 0.0f || t[2].y >= 0.0f)) return false;
-    const auto in = [t](float lo, float hi) {
-        return t[0].x >= lo && t[0].x <= hi && t[1].x >= lo && t[1].x <= hi && t[2].x >= lo && t[2].x <= hi;
-    };
-    return in(-kFar, -1.0f) || in(80.0f, kFar);
+    const float x = corner.x, y = corner.y;
+    return (y >= 49.0f ? kPastRow48 : 0u) | (y <= -1.0f ? kBeforeRow0 : 0u) |
+           (x >= -kFar && x <= -1.0f ? kFarLeft : 0u) | (x >= 80.0f && x <= kFar ? kFarRight : 0u) |
+           (y >= 0.0f ? kReachesRow0 : 0u);
 }
 
-// The fill after the projection: what fill_cell_triangle does to a g_tri
-// that project_cell_triangle has already taken onto the grid.
-static void fill_projected_cell_triangle(const std::uint8_t* texels, int width, int height) {
-    const TriVertex* t = g_tri;
-    // A triangle wholly below row 49 starts its rows past it; one wholly at
-    // or above row -1 ends them before row 0. Neither needs the set-up.
-    if (t[0].y >= 49.0f && t[1].y >= 49.0f && t[2].y >= 49.0f) return;
-    if (t[0].y <= -1.0f && t[1].y <= -1.0f && t[2].y <= -1.0f) return;
-    if (wholly_left_or_right(t)) return;
+// Whether the fill of a projected triangle with corners on these sides draws
+// no cell, so that it needs no set-up. A triangle wholly past row 48 starts
+// its rows past row 49; one wholly at or above row -1 ends them before row 0.
+// A triangle wholly left of column 0 or right of column 78: each row's ends
+// are points of the edges, a + (b - a) * t with t in 0..1 when the lowest
+// corner is at row 0 or below (above it, row 0 lies past the corners). For
+// corners at most -1 and at least -2^20, or at least 80 and at most 2^20, the
+// three roundings of that sum move it by less than 0.2 from the corners'
+// range: the row starts beyond column 78 or ends before column 0.
+static bool misses_grid(unsigned a, unsigned b, unsigned c) {
+    const unsigned all = a & b & c;
+    if ((all & (kPastRow48 | kBeforeRow0)) != 0) return true;
+    return (all & (kFarLeft | kFarRight)) != 0 && ((a | b | c) & kReachesRow0) != 0;
+}
+
+// The fill of a projected g_tri that misses_grid has not ruled out.
+static void fill_on_grid(const std::uint8_t* texels, int width, int height) {
     PerspectiveSetup setup;
     if (!set_up_perspective(&setup)) return;
     const Texture tex = {texels, width, height};
@@ -91,7 +113,8 @@ static void fill_projected_cell_triangle(const std::uint8_t* texels, int width, 
 void fill_cell_triangle(const std::uint8_t* texels, int width, int height) {
     assert(texels != nullptr && width > 0 && height > 0);
     project_cell_triangle();
-    fill_projected_cell_triangle(texels, width, height);
+    if (misses_grid(corner_side(g_tri[0]), corner_side(g_tri[1]), corner_side(g_tri[2]))) return;
+    fill_on_grid(texels, width, height);
 }
 
 void draw_cell_triangle(const std::uint8_t* texels, int width, int height) {
@@ -105,15 +128,23 @@ void draw_cell_triangle(const std::uint8_t* texels, int width, int height) {
 }
 
 // A mesh vertex as every face in front of the near plane sees it: projected
-// onto the grid, with its texel position. A vertex is shared by about six
-// faces; projecting it once spares the other five their divisions.
+// onto the grid, with its texel position and its CornerSide. A vertex is
+// shared by about six faces; taking it onto the grid once spares the other
+// five their divisions and tests.
 static TriVertex g_cell_corner[kMeshCapacity];
+static unsigned g_cell_corner_side[kMeshCapacity];
 
 // Every vertex that a face names, taken onto the grid by project_cell_triangle
 // itself, three at a time, so that each comes out as the fill would compute it.
 static void project_mesh_corners(const MeshFace* faces, int face_count, const float* normal_xy) {
-    int count = 0;
-    for (int i = 0; i < face_count; ++i) count = std::max({count, faces[i].a + 1, faces[i].b + 1, faces[i].c + 1});
+    // The highest index named, one running maximum per corner slot.
+    int highest_a = -1, highest_b = -1, highest_c = -1;
+    for (int i = 0; i < face_count; ++i) {
+        highest_a = std::max(highest_a, faces[i].a);
+        highest_b = std::max(highest_b, faces[i].b);
+        highest_c = std::max(highest_c, faces[i].c);
+    }
+    const int count = std::max({highest_a, highest_b, highest_c}) + 1;
     assert(count <= kMeshCapacity);
     for (int first = 0; first < count; first += 3) {
         for (int k = 0; k < 3; ++k) {
@@ -123,7 +154,10 @@ static void project_mesh_corners(const MeshFace* faces, int face_count, const fl
             g_tri[k] = {p.x, p.y, p.z, (normal_xy[2 * v] + 1.0f) * 31.0f, (normal_xy[2 * v + 1] + 1.0f) * 31.0f};
         }
         project_cell_triangle();
-        for (int k = 0; k < 3 && first + k < count; ++k) g_cell_corner[first + k] = g_tri[k];
+        for (int k = 0; k < 3 && first + k < count; ++k) {
+            g_cell_corner[first + k] = g_tri[k];
+            g_cell_corner_side[first + k] = corner_side(g_tri[k]);
+        }
     }
 }
 
@@ -139,8 +173,11 @@ void draw_mesh_cells(const MeshFace* faces, int face_count, const float* normal_
                               !(g_verts_out[corners[2]].z < near);
         if (in_front) {
             // The clip would pass the face unchanged: its projected corners are the ones above.
+            if (misses_grid(g_cell_corner_side[corners[0]], g_cell_corner_side[corners[1]],
+                            g_cell_corner_side[corners[2]]))
+                continue;
             for (int k = 0; k < 3; ++k) g_tri[k] = g_cell_corner[corners[k]];
-            fill_projected_cell_triangle(g_env_map, kEnvMapSide, kEnvMapSide);
+            fill_on_grid(g_env_map, kEnvMapSide, kEnvMapSide);
         } else {
             // A unit normal's x and y in -1..1 give texels 0..62.
             set_tri_from_face(face, normal_xy, 31.0f, reversed);

@@ -3,6 +3,7 @@
 // with the level; and the whole-grid and whole-frame steps that the dithered
 // scenes (4, 5 and 7) put around it.
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "embedded_assets.h"
 #include "engine/engine.h"
+#include "image/byte_lanes.h"
 #include "image/cpu_clones.h"
 #include "image/image.h"
 #include "scenes/scenes.h"
@@ -97,12 +99,17 @@ void darken_cells(int amount) {
     }
 }
 
-void brighten_frame(int amount) {
+// 32 bytes a step; an amount past 255 saturates every byte as 255 does.
+RETRACE_CPU_CLONES void brighten_frame(int amount) {
     assert(amount >= 0);
+    static_assert(kFrameBytes % sizeof(Bytes32) == 0);
+    const Bytes32 raise = Bytes32{} + static_cast<std::uint8_t>(std::min(amount, 255));
     std::uint8_t* bytes = frame_bytes(g_frame);
-    for (int i = 0; i < kFrameBytes; ++i) {
-        const int value = bytes[i] + amount;
-        bytes[i] = static_cast<std::uint8_t>(value > 255 ? 255 : value);
+    for (int i = 0; i < kFrameBytes; i += sizeof(Bytes32)) {
+        Bytes32 f;
+        std::memcpy(&f, bytes + i, sizeof f);
+        add_saturated_lanes(f, raise);
+        std::memcpy(bytes + i, &f, sizeof f);
     }
 }
 

@@ -126,18 +126,27 @@ RETRACE_CPU_CLONES void blend_thumbnail(int x0, int y0) {
     }
 }
 
-void copy_left_swapped() {
+// Eight pixels a step; in the step that holds the split, the lanes at and
+// right of it keep the frame's pixels.
+RETRACE_CPU_CLONES void copy_left_swapped() {
+    static_assert(kFrameWidth % 8 == 0);
+    const Pixels8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
     const std::uint8_t* scratch = frame_bytes(g_scratch);
     std::uint8_t* frame = frame_bytes(g_frame);
     for (int y = 0; y < kFrameHeight; ++y) {
+        const int split = g_split[y];
         // find_row_edges only finds columns of the screen.
-        assert(g_split[y] >= 0 && g_split[y] < kFrameWidth);
-        for (int x = 0; x < g_split[y]; ++x) {
+        assert(split >= 0 && split < kFrameWidth);
+        for (int x = 0; x < split; x += 8) {
             const int i = 4 * (y * kFrameWidth + x);
+            Pixels8 in, out;
+            std::memcpy(&in, scratch + i, sizeof in);
+            std::memcpy(&out, frame + i, sizeof out);
+            const Pixels8 left = (lane + static_cast<std::uint32_t>(x)) < static_cast<std::uint32_t>(split);
             // Blue stays; green and red change places.
-            const std::uint32_t in = load_pixel(scratch + i);
-            const std::uint32_t swapped = (in & 0xFFu) | (in >> 8 & 0xFF00u) | (in << 8 & 0xFF0000u);
-            store_pixel(frame + i, (load_pixel(frame + i) & ~kColourMask) | swapped);
+            const Pixels8 swapped = (in & 0xFFu) | (in >> 8 & 0xFF00u) | (in << 8 & 0xFF0000u);
+            out = (out & ~(kColourMask & left)) | (swapped & left);
+            std::memcpy(frame + i, &out, sizeof out);
         }
     }
 }

@@ -1,7 +1,8 @@
 // Frames of scenes 4 to 8 in their main phases, and the pieces that cost most
 // in them: the cell grid's ring, its dithered expansion, the picture overlay,
-// the flat-shaded tunnel and the cube tower. The shared main prints each time
-// as a ratio to one frame copy; a whole scene frame should stay within 20.
+// the white flash, the seam's swapped copy, the flat-shaded tunnel and the
+// cube tower. The shared main prints each time as a ratio to one frame copy;
+// a whole scene frame should stay within 20.
 
 #include <benchmark/benchmark.h>
 
@@ -66,6 +67,27 @@ void picture_overlay(benchmark::State& state) {
     }
 }
 
+// Scene 4's white flash over a whole frame.
+void white_flash(benchmark::State& state) {
+    scene7_setup();
+    scene7_draw();
+    for (auto _ : state) {
+        brighten_frame(40);
+        benchmark::ClobberMemory();
+    }
+}
+
+// Scene 5's colour side: the rows left of the seam copied with green and red
+// exchanged.
+void scene5_swapped_copy(benchmark::State& state) {
+    scene5_setup();
+    scene5_draw();
+    for (auto _ : state) {
+        copy_left_swapped();
+        benchmark::ClobberMemory();
+    }
+}
+
 // Scene 6's tunnel: rasterizer B over the whole screen.
 void scene6_tunnel(benchmark::State& state) {
     scene6_setup();
@@ -96,6 +118,8 @@ BENCHMARK(scene8_frame);
 BENCHMARK(scene4_ring_cells);
 BENCHMARK(dithered_expansion);
 BENCHMARK(picture_overlay);
+BENCHMARK(white_flash);
+BENCHMARK(scene5_swapped_copy);
 BENCHMARK(scene6_tunnel);
 BENCHMARK(scene8_tower);
 

@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include "engine/engine.h"
+#include "tests/support/xorshift.h"
 
 namespace {
 
@@ -141,6 +144,56 @@ TEST(ObjectRotation, OffsetIsAddedAfterTheTurnAndEmptyCountsWriteNothing) {
     EXPECT_EQ(untouched.x, 9.0f);
     EXPECT_EQ(untouched.y, 9.0f);
     EXPECT_EQ(untouched.z, 9.0f);
+}
+
+// The loops carry several points at a time; each must come out to the bit as
+// mat4_mul_vec on (p, 1) and then the offset would give it, for every count
+// (whole groups and short ones) and for the values whose sums are delicate:
+// zeros of either sign, infinities, NaN, and sums that cancel.
+bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+Vec3 plain_product(const Matrix4& m, const Vec3& p) {
+    const float in[4] = {p.x, p.y, p.z, 1.0f};
+    float out[4];
+    mat4_mul_vec(&m, in, out);
+    return {out[0], out[1], out[2]};
+}
+
+TEST(VertexLoops, EveryPointAsTheMatrixProductGivesIt) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float special[] = {0.0f, -0.0f, kInf, -kInf, kNaN, 1e-40f, -3.5f, 1e30f};
+    Xorshift32 noise{0x9E3779B9u};
+    for (const int count : {1, 7, 8, 9, 16, 23, kMeshCapacity}) {
+        std::vector<Vec3> src(count), got(count + 1);
+        for (Vec3& p : src) {
+            const auto pick = [&] {
+                return noise.next() % 4 == 0 ? special[noise.next() % 8] : noise.between(-500.0f, 500.0f);
+            };
+            p = {pick(), pick(), pick()};
+        }
+        // Rows whose products cancel, and an all-zero row whose sum starts at 0.
+        g_object_matrix = from_rows({0.5f, -0.25f, 2.0f, -0.0f, -0.5f, 0.25f, -2.0f, 3.0f,
+                                     0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f});
+        g_view_matrix = from_rows({-0.0f, 1.0f, 0.0f, -0.0f, 0.3f, 0.7f, -0.1f, 9.5f,
+                                   -1.0f, 0.0f, 1.0f, -7.0f, 0.0f, 0.0f, 0.0f, 1.0f});
+        const Vec3 sentinel = {9.0f, 9.0f, 9.0f};
+        for (const bool object : {true, false}) {
+            got[count] = sentinel;
+            if (object)
+                transform_object(src.data(), got.data(), count, -0.0f, 10.0f, 0.0f);
+            else
+                transform_to_view(src.data(), got.data(), count);
+            for (int i = 0; i < count; ++i) {
+                const Vec3 p = plain_product(object ? g_object_matrix : g_view_matrix, src[i]);
+                const Vec3 want = object ? Vec3{p.x + -0.0f, p.y + 10.0f, p.z + 0.0f} : p;
+                ASSERT_TRUE(same_bits(got[i].x, want.x) && same_bits(got[i].y, want.y) &&
+                            same_bits(got[i].z, want.z))
+                    << (object ? "object" : "view") << " count " << count << " point " << i;
+            }
+            EXPECT_EQ(got[count].x, sentinel.x) << "the point after the last is not written";
+        }
+    }
 }
 
 }  // namespace

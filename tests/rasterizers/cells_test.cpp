@@ -64,7 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
     Coordinates, TexelClamp,
     ::testing::Values(ClampCase{-3.0f, 5.0f, 0, 5}, ClampCase{70.0f, 5.0f, 63, 5},
                       ClampCase{5.0f, -3.0f, 5, 0}, ClampCase{5.0f, 70.0f, 5, 63},
-                      ClampCase{-0.5f, 63.9f, 0, 63}, ClampCase{30.9f, 12.2f, 30, 12}));
+                      ClampCase{-0.5f, 63.9f, 0, 63}, ClampCase{30.9f, 12.2f, 30, 12},
+                      // Past the int range, or not a number, the truncation gives
+                      // INT_MIN, which clamps to texel 0, not to the far edge.
+                      ClampCase{3.0e9f, 5.0f, 0, 5}, ClampCase{5.0f, 1.0e20f, 5, 0},
+                      ClampCase{-3.0e9f, 5.0f, 0, 5}, ClampCase{INFINITY, 5.0f, 0, 5},
+                      ClampCase{5.0f, NAN, 5, 0}, ClampCase{0.7f, 2.1e9f, 0, 63}));
 
 TEST_F(Raster, TexelsOfAnyWidthAreAddressedRowByRow) {
     // A 3 x 5 texture: texel (2, 4) is byte 4 * 3 + 2.

@@ -149,6 +149,8 @@ TEST(BrightenFrame, RaisesEveryByteFourthIncludedAndSaturates) {
     for (int i : {0, kFramePixels - 1}) EXPECT_EQ(g_frame.pixels[i], pixel_word(55, 155, 255, 255));
     brighten_frame(0);
     EXPECT_EQ(g_frame.pixels[0], pixel_word(55, 155, 255, 255));
+    brighten_frame(300);
+    for (int i : {0, kFramePixels / 2, kFramePixels - 1}) EXPECT_EQ(g_frame.pixels[i], pixel_word(255, 255, 255, 255));
 }
 
 }  // namespace
