@@ -119,12 +119,7 @@ void fill_cell_triangle(const std::uint8_t* texels, int width, int height) {
 
 void draw_cell_triangle(const std::uint8_t* texels, int width, int height) {
     assert(texels != nullptr && width > 0 && height > 0);
-    TriVertex parts[2][3];
-    const int count = clip_near_plane(parts);
-    for (int i = 0; i < count; ++i) {
-        std::copy(parts[i], parts[i] + 3, g_tri);
-        fill_cell_triangle(texels, width, height);
-    }
+    fill_in_front([&] { fill_cell_triangle(texels, width, height); });
 }
 
 // A mesh vertex as every face in front of the near plane sees it: projected
