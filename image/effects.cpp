@@ -81,9 +81,10 @@ void add_to_frame(const std::uint32_t* source) { add_to_frame_from(g_frame.pixel
 
 void save_prev_frame() { std::memcpy(g_prev_frame.pixels, g_frame.pixels, kFrameBytes); }
 
-RETRACE_CPU_CLONES void blend_with_prev() {
+// g_frame = blend of g_frame and g_prev_frame; with `save`, g_prev_frame too.
+RETRACE_CPU_CLONES static void blend_frame_with_prev(bool save) {
     std::uint8_t* frame = frame_bytes(g_frame);
-    const std::uint8_t* prev = frame_bytes(g_prev_frame);
+    std::uint8_t* prev = frame_bytes(g_prev_frame);
     for (int i = 0; i < kFrameBytes; i += kLane) {
         // (f + p) / 2 rounded down, without leaving 8 bits: the shared bits
         // plus half of the differing ones.
@@ -92,5 +93,10 @@ RETRACE_CPU_CLONES void blend_with_prev() {
         std::memcpy(&p, prev + i, kLane);
         f = (f & p) + ((f ^ p) >> 1);
         std::memcpy(frame + i, &f, kLane);
+        if (save) std::memcpy(prev + i, &f, kLane);
     }
 }
+
+void blend_with_prev() { blend_frame_with_prev(false); }
+
+void blend_with_prev_and_save() { blend_frame_with_prev(true); }

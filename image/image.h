@@ -89,3 +89,5 @@ void add_to_frame_from(const std::uint32_t* a, const std::uint32_t* b);
 void save_prev_frame();
 // g_frame[i] = (g_frame[i] + g_prev_frame[i]) / 2, rounded down.
 void blend_with_prev();
+// blend_with_prev, then save_prev_frame, in one pass.
+void blend_with_prev_and_save();

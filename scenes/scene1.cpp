@@ -123,8 +123,7 @@ void scene1_draw() {
         add_to_frame(g_scratch.pixels);
     }
 
-    blend_with_prev();
-    save_prev_frame();
+    blend_with_prev_and_save();
 }
 
 // ---- per-tick update ------------------------------------------------------------

@@ -170,8 +170,7 @@ void draw_tower_and_picture() {
 
 void scene8_draw() {
     draw_tower_and_picture();
-    blend_with_prev();
-    save_prev_frame();
+    blend_with_prev_and_save();
     // After the save: the darkening is shown but never enters the trail.
     if (g_music_pos > kFadePosition - 1) fade_buffer(g_scene8.fade_out, g_frame.pixels);
 }

@@ -92,16 +92,23 @@ TEST(BlendWithPrev, AveragesRoundingDownForEveryPair) {
 // Motion blur as the scenes run it: blend, then save, on every frame. An
 // unchanging drawing of 255 over a saved 0 climbs towards it and stops at 254.
 TEST(BlendWithPrev, TrailOfAnUnchangingDrawingClimbsToTwoFiftyFour) {
-    std::memset(g_prev_frame.pixels, 0, kFrameBytes);
     const int expected[] = {127, 191, 223, 239, 247, 251, 253, 254, 254, 254};
-    for (int frame = 0; frame < 10; ++frame) {
-        std::memset(g_frame.pixels, 255, kFrameBytes);
-        blend_with_prev();
-        save_prev_frame();
-        EXPECT_EQ(frame_bytes(g_frame)[0], expected[frame]) << "frame " << frame;
-        EXPECT_EQ(frame_bytes(g_frame)[kFrameBytes - 1], expected[frame]) << "frame " << frame;
+    // The two calls one after the other, and the one pass that does both.
+    for (const bool one_pass : {false, true}) {
+        std::memset(g_prev_frame.pixels, 0, kFrameBytes);
+        for (int frame = 0; frame < 10; ++frame) {
+            std::memset(g_frame.pixels, 255, kFrameBytes);
+            if (one_pass) {
+                blend_with_prev_and_save();
+            } else {
+                blend_with_prev();
+                save_prev_frame();
+            }
+            EXPECT_EQ(frame_bytes(g_frame)[0], expected[frame]) << one_pass << " frame " << frame;
+            EXPECT_EQ(frame_bytes(g_frame)[kFrameBytes - 1], expected[frame]) << one_pass << " frame " << frame;
+        }
+        EXPECT_EQ(std::memcmp(g_frame.pixels, g_prev_frame.pixels, kFrameBytes), 0) << one_pass;
     }
-    EXPECT_EQ(std::memcmp(g_frame.pixels, g_prev_frame.pixels, kFrameBytes), 0);
 }
 
 TEST(BlendWithPrev, EdgePairs) {
