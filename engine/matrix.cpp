@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "image/cpu_clones.h"
+#include "platform/cpu_clones.h"
 
 Matrix4 g_matrix_tmp = kIdentityMatrix;
 

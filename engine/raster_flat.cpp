@@ -15,7 +15,7 @@
 
 #include "engine/engine.h"
 #include "engine/float_lanes.h"
-#include "image/cpu_clones.h"
+#include "platform/cpu_clones.h"
 #include "image/image.h"
 
 float g_face_shade = 0.0f;

@@ -12,7 +12,7 @@
 
 #include "engine/engine.h"
 #include "engine/float_lanes.h"
-#include "image/cpu_clones.h"
+#include "platform/cpu_clones.h"
 #include "image/image.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // types); each lane computes exactly the byte rule written beside it.
 #include "image/image.h"
 #include "image/byte_lanes.h"
-#include "image/cpu_clones.h"
+#include "platform/cpu_clones.h"
 
 #include <cstring>
 

@@ -12,7 +12,7 @@
 #include "embedded_assets.h"
 #include "engine/engine.h"
 #include "image/byte_lanes.h"
-#include "image/cpu_clones.h"
+#include "platform/cpu_clones.h"
 #include "image/image.h"
 #include "scenes/scenes.h"
 

@@ -11,7 +11,7 @@
 #include "embedded_assets.h"
 #include "engine/float_lanes.h"
 #include "image/byte_lanes.h"
-#include "image/cpu_clones.h"
+#include "platform/cpu_clones.h"
 #include "image/image.h"
 #include "scenes/scenes.h"
 #include "shell/shell.h"

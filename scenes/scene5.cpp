@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "embedded_assets.h"
-#include "image/cpu_clones.h"
+#include "platform/cpu_clones.h"
 #include "image/image.h"
 #include "scenes/scene5.h"
 #include "scenes/scenes.h"

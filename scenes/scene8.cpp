@@ -9,7 +9,7 @@
 
 #include "embedded_assets.h"
 #include "image/byte_lanes.h"
-#include "image/cpu_clones.h"
+#include "platform/cpu_clones.h"
 #include "image/image.h"
 #include "scenes/scene8.h"
 #include "scenes/scenes.h"

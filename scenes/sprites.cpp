@@ -13,7 +13,7 @@
 
 #include "engine/engine.h"
 #include "image/byte_lanes.h"
-#include "image/cpu_clones.h"
+#include "platform/cpu_clones.h"
 #include "image/image.h"
 #include "scenes/scenes.h"
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/cpu_clones.h"
+
 namespace {
 
 // a and b weighed (256 - w) : w, each 8-bit field rounded on its own: red and
@@ -11,6 +13,13 @@ std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
     const std::uint32_t rb = ((a & 0xFF00FF) * v + (b & 0xFF00FF) * w + 0x800080) >> 8 & 0xFF00FF;
     const std::uint32_t g = ((a & 0x00FF00) * v + (b & 0x00FF00) * w + 0x008000) >> 8 & 0x00FF00;
     return rb | g;
+}
+
+// into = a and b weighed (256 - wb) : wb, byte by byte, rounded.
+RETRACE_CPU_CLONES void blend_bytes(const std::uint8_t* a, const std::uint8_t* b, std::uint8_t* __restrict into,
+                                    std::size_t count, unsigned wb) {
+    const unsigned wa = 256 - wb;
+    for (std::size_t i = 0; i < count; ++i) into[i] = static_cast<std::uint8_t>((a[i] * wa + b[i] * wb + 128) >> 8);
 }
 
 }  // namespace
@@ -45,9 +54,7 @@ void PictureScaler::scale(const std::uint32_t* in, std::uint8_t* out, int out_pi
             continue;
         }
         const auto* b = reinterpret_cast<const std::uint8_t*>(line(in, t.second));
-        const unsigned wb = static_cast<unsigned>(t.weight), wa = 256 - wb;
-        for (std::size_t i = 0; i < row_bytes; ++i)
-            into[i] = static_cast<std::uint8_t>((a[i] * wa + b[i] * wb + 128) >> 8);
+        blend_bytes(a, b, into, row_bytes, static_cast<unsigned>(t.weight));
     }
 }
 
