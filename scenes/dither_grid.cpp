@@ -51,9 +51,19 @@ constexpr std::array<GlyphRow, 256> kGlyphRowPixels = make_glyph_rows();
 
 }  // namespace
 
+// Per pixel: the picture's blue, green and red replace the frame's when any
+// of the three is above kOverlayDark. Here as a mask, eight pixels at once.
+[[gnu::always_inline]] inline void overlay_lanes(Pixels8& f, const Pixels8& picture) {
+    const auto bright = reinterpret_cast<Pixels8>(((picture & 0xFF) > kOverlayDark) |
+                                                  ((picture >> 8 & 0xFF) > kOverlayDark) |
+                                                  ((picture >> 16 & 0xFF) > kOverlayDark));
+    f = (f & (kFourthByte | ~bright)) | (picture & kColourMask & bright);
+}
+
 // Each glyph row goes out as one 8-pixel word from kGlyphRowPixels; the
-// fourth byte of every frame pixel stays.
-RETRACE_CPU_CLONES void expand_cells_dithered() {
+// fourth byte of every frame pixel stays. With a picture, it is laid over
+// each word before the word is stored.
+RETRACE_CPU_CLONES static void expand_cells(const std::uint32_t* picture) {
     std::uint32_t* out = g_frame.pixels;
     for (int i = 0; i < kCellRows; ++i) {
         const std::uint8_t* cells = g_cell_shade + i * kCellColumns;
@@ -64,28 +74,32 @@ RETRACE_CPU_CLONES void expand_cells_dithered() {
             const int k = left + 16 * right;
             for (int l = 0; l < kGlyphRows; ++l) {
                 const int bits = g_dither_glyphs[kGlyphCount * l + k];
-                std::uint32_t* row = out + (kGlyphRows * i + l) * kFrameWidth + kGlyphWidth * j;
+                const int at = (kGlyphRows * i + l) * kFrameWidth + kGlyphWidth * j;
                 Pixels8 f, glyph;
-                std::memcpy(&f, row, sizeof f);
+                std::memcpy(&f, out + at, sizeof f);
                 std::memcpy(&glyph, kGlyphRowPixels[bits].data(), sizeof glyph);
                 f = (f & kFourthByte) | glyph;
-                std::memcpy(row, &f, sizeof f);
+                if (picture) {
+                    Pixels8 over;
+                    std::memcpy(&over, picture + at, sizeof over);
+                    overlay_lanes(f, over);
+                }
+                std::memcpy(out + at, &f, sizeof f);
             }
         }
     }
 }
 
-// Per pixel: the picture's blue, green and red replace the frame's when any
-// of the three is above kOverlayDark. Here as a mask, eight pixels a step.
+void expand_cells_dithered() { expand_cells(nullptr); }
+
+void expand_cells_under_picture() { expand_cells(g_texture); }
+
 RETRACE_CPU_CLONES void overlay_picture() {
     for (int i = 0; i < kFramePixels; i += kLanePixels) {
         Pixels8 picture, f;
         std::memcpy(&picture, g_texture + i, sizeof picture);
         std::memcpy(&f, g_frame.pixels + i, sizeof f);
-        const auto bright = reinterpret_cast<Pixels8>(((picture & 0xFF) > kOverlayDark) |
-                                                      ((picture >> 8 & 0xFF) > kOverlayDark) |
-                                                      ((picture >> 16 & 0xFF) > kOverlayDark));
-        f = (f & (kFourthByte | ~bright)) | (picture & kColourMask & bright);
+        overlay_lanes(f, picture);
         std::memcpy(g_frame.pixels + i, &f, sizeof f);
     }
 }

@@ -113,8 +113,7 @@ void scene4_draw() {
     draw_spheres();
 
     clear_top_cell_row();
-    expand_cells_dithered();
-    overlay_picture();
+    expand_cells_under_picture();
     if (s.flash != 0) brighten_frame(s.flash);
     if (s.fade_out != 0) fade_buffer(s.fade_out, g_frame.pixels);
 }

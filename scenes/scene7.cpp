@@ -69,8 +69,7 @@ void scene7_draw() {
     transform_to_view(g_verts_c, g_verts_out, g_mesh_vertex_count);
     draw_mesh_cells(g_faces_b, g_mesh_face_count, g_normal_xy, false);
     // The top cell row keeps what the rasterizer drew there, unlike scenes 4 and 5.
-    expand_cells_dithered();
-    overlay_picture();
+    expand_cells_under_picture();
 }
 
 // ---- per-tick update ------------------------------------------------------------

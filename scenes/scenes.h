@@ -165,6 +165,8 @@ void expand_cells_dithered();
 // g_texture as a 320x200 picture over g_frame: its pixels with a colour byte
 // above kOverlayDark replace the frame's blue, green and red.
 void overlay_picture();
+// expand_cells_dithered, then overlay_picture, in one pass.
+void expand_cells_under_picture();
 // Every cell value less amount (>= 0), at least 0.
 void darken_cells(int amount);
 // Every byte of g_frame, fourth bytes included, plus amount (>= 0), at most 255.

@@ -79,6 +79,20 @@ TEST(DitherLoops, OverlayMatchesThePlainRuleAtTheDarkLimit) {
     expect_frame(expected);
 }
 
+TEST(DitherLoops, TheOnePassUnderThePictureIsTheExpansionThenTheOverlay) {
+    Xorshift32 noise{0x2545F491u};
+    for (int i = 0; i < kCellCount; ++i) g_cell_shade[i] = static_cast<std::uint8_t>(noise.next() % 16);
+    for (int i = 0; i < kFramePixels; ++i) g_texture[i] = noise.next() & (i % 3 == 0 ? 0xFF070707u : 0xFFFFFFFFu);  // dark and bright
+    fill_random(g_frame.pixels, kFramePixels, noise);
+    const auto start = frame_copy();
+    expand_cells_dithered();
+    overlay_picture();
+    const auto expected = frame_copy();
+    std::copy(start.begin(), start.end(), g_frame.pixels);
+    expand_cells_under_picture();
+    expect_frame(expected);
+}
+
 TEST(Scene5Loops, SamplingBlendingAndTheSwappedCopyMatchThePlainRules) {
     Xorshift32 noise{0x9E3779B9u};
     fill_random(g_frame.pixels, kFramePixels, noise);
