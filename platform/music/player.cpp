@@ -128,8 +128,11 @@ void run_mixer() {
         const std::uint64_t heard = frames_heard();
         while (!ended && handed < heard + kMixAhead) render_tick();
         drop_old_tags(heard);
+        // A device drains its queue as it plays; unheard samples are mixed
+        // ahead of the clock by far more than the longer nap.
+        const auto nap = std::chrono::milliseconds(config.output == SoundOutput::device ? 2 : 20);
         hold.unlock();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(nap);
         hold.lock();
     }
 }
