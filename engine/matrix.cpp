@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "engine/float_lanes.h"
 #include "platform/cpu_clones.h"
 
 Matrix4 g_matrix_tmp = kIdentityMatrix;
@@ -37,10 +38,7 @@ void mat4_mul_vec(const Matrix4* m, const float* v, float* out) {
 
 namespace {
 
-// Eight points side by side (GCC vector types): lane k is the group's point k.
-using Floats8 = float __attribute__((vector_size(32)));
-using Index8 = std::int32_t __attribute__((vector_size(32)));
-constexpr int kLanes = 8;
+// Eight points side by side: lane k is the group's point k.
 static_assert(sizeof(Vec3) == 3 * sizeof(float));
 
 // Eight points are 24 floats x0 y0 z0 x1 ... z7, three vectors a, b, c of
@@ -52,12 +50,12 @@ static_assert(sizeof(Vec3) == 3 * sizeof(float));
     Floats8 abc[3];
     std::memcpy(abc, points, sizeof abc);
     const Floats8 &a = abc[0], &b = abc[1], &c = abc[2];
-    xyz[0] = __builtin_shuffle(__builtin_shuffle(a, b, Index8{0, 3, 6, 9, 12, 15, 0, 0}), c,
-                               Index8{0, 1, 2, 3, 4, 5, 10, 13});
-    xyz[1] = __builtin_shuffle(__builtin_shuffle(a, b, Index8{1, 4, 7, 10, 13, 0, 0, 0}), c,
-                               Index8{0, 1, 2, 3, 4, 8, 11, 14});
-    xyz[2] = __builtin_shuffle(__builtin_shuffle(a, b, Index8{2, 5, 8, 11, 14, 0, 0, 0}), c,
-                               Index8{0, 1, 2, 3, 4, 9, 12, 15});
+    xyz[0] = __builtin_shufflevector(__builtin_shufflevector(a, b, 0, 3, 6, 9, 12, 15, 0, 0), c,  //
+                                     0, 1, 2, 3, 4, 5, 10, 13);
+    xyz[1] = __builtin_shufflevector(__builtin_shufflevector(a, b, 1, 4, 7, 10, 13, 0, 0, 0), c,  //
+                                     0, 1, 2, 3, 4, 8, 11, 14);
+    xyz[2] = __builtin_shufflevector(__builtin_shufflevector(a, b, 2, 5, 8, 11, 14, 0, 0, 0), c,  //
+                                     0, 1, 2, 3, 4, 9, 12, 15);
 }
 
 // The way back: a = x0 y0 z0 x1 y1 z1 x2 y2, b = z2 x3 ... x5, c = y5 z5 ... z7,
@@ -65,12 +63,12 @@ static_assert(sizeof(Vec3) == 3 * sizeof(float));
 [[gnu::always_inline]] inline void lanes_to_points(const Floats8 (&xyz)[3], Vec3* points) {
     const Floats8 &x = xyz[0], &y = xyz[1], &z = xyz[2];
     const Floats8 abc[3] = {
-        __builtin_shuffle(__builtin_shuffle(x, y, Index8{0, 8, 0, 1, 9, 0, 2, 10}), z,
-                          Index8{0, 1, 8, 3, 4, 9, 6, 7}),
-        __builtin_shuffle(__builtin_shuffle(x, y, Index8{0, 3, 11, 0, 4, 12, 0, 5}), z,
-                          Index8{10, 1, 2, 11, 4, 5, 12, 7}),
-        __builtin_shuffle(__builtin_shuffle(x, y, Index8{13, 0, 6, 14, 0, 7, 15, 0}), z,
-                          Index8{0, 13, 2, 3, 14, 5, 6, 15}),
+        __builtin_shufflevector(__builtin_shufflevector(x, y, 0, 8, 0, 1, 9, 0, 2, 10), z,  //
+                                0, 1, 8, 3, 4, 9, 6, 7),
+        __builtin_shufflevector(__builtin_shufflevector(x, y, 0, 3, 11, 0, 4, 12, 0, 5), z,  //
+                                10, 1, 2, 11, 4, 5, 12, 7),
+        __builtin_shufflevector(__builtin_shufflevector(x, y, 13, 0, 6, 14, 0, 7, 15, 0), z,  //
+                                0, 13, 2, 3, 14, 5, 6, 15),
     };
     std::memcpy(points, abc, sizeof abc);
 }

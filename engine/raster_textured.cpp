@@ -159,10 +159,17 @@ constexpr auto kPacked = [] {
     return orders;
 }();
 
-// The lanes that `order` lists, in its order, stored at `to`.
+// The lanes that `order` lists, in its order, stored at `to`: one variable
+// shuffle with GCC; clang, which builds the fuzzers, has none, and picks the
+// lanes one by one.
 template <typename Vector>
 [[gnu::always_inline]] inline void store_packed(const Vector& lanes, const Ints8& order, void* to) {
+#if defined(__clang__)
+    Vector packed;
+    for (int k = 0; k < kLanes; ++k) packed[k] = lanes[order[k]];
+#else
     const Vector packed = __builtin_shuffle(lanes, order);
+#endif
     std::memcpy(to, &packed, sizeof packed);
 }
 

@@ -1,11 +1,13 @@
 // Hot byte and pixel loops are built twice, for AVX2 and for the x86-64
 // baseline, and the loader picks one for the processor; both compute the same
 // bits. The thread sanitizer cannot run the loader's choosers (they run before
-// it is set up), so its builds keep the baseline alone; so does a build with
-// RETRACE_BASELINE_ONLY, which the tests use to hold the two to one picture.
+// it is set up), so its builds keep the baseline alone; so do clang's (the
+// fuzzers'), whose clones of a function called from another file do not
+// link, and a build with RETRACE_BASELINE_ONLY, which the tests use to hold
+// the two to one picture.
 #pragma once
 
-#if defined(__SANITIZE_THREAD__) || defined(RETRACE_BASELINE_ONLY)
+#if defined(__SANITIZE_THREAD__) || defined(__clang__) || defined(RETRACE_BASELINE_ONLY)
 #define RETRACE_CPU_CLONES
 #else
 #define RETRACE_CPU_CLONES __attribute__((target_clones("avx2", "default")))
