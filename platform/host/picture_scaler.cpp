@@ -33,6 +33,10 @@ PictureScaler::PictureScaler(int in_width, int in_height, int out_width, int out
         column_sources_.push_back(t.first);
         if (t.weight != 0) blended_columns_.push_back({x, t});
     }
+    const int k = in_width > 0 ? out_width / in_width : 0;
+    bool repeats = k > 0 && k * in_width == out_width && blended_columns_.empty();
+    for (int x = 0; repeats && x < out_width; ++x) repeats = column_sources_[static_cast<std::size_t>(x)] == x / k;
+    column_repeat_ = repeats ? k : 0;
 }
 
 bool PictureScaler::scales(int in_width, int in_height, int out_width, int out_height) const {
@@ -66,6 +70,11 @@ const std::uint32_t* PictureScaler::line(const std::uint32_t* in, int source_row
     if (held_[slot] == source_row) return into;
     held_[slot] = source_row;
     const std::uint32_t* row = in + static_cast<std::size_t>(source_row) * in_w_;
+    if (column_repeat_ > 0) {
+        for (int x = 0, k = column_repeat_; x < in_w_; ++x)
+            for (int r = 0; r < k; ++r) into[x * k + r] = row[x];
+        return into;
+    }
     const int* sources = column_sources_.data();
     for (int x = 0, w = out_w_; x < w; ++x) into[x] = row[sources[x]];
     for (const auto& [x, t] : blended_columns_)

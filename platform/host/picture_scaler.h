@@ -28,6 +28,7 @@ private:
     // between two source pixels are then blended.
     std::vector<int> column_sources_;
     std::vector<std::pair<int, ScaleTap>> blended_columns_;  // output column and its tap
+    int column_repeat_ = 0;  // k when each source pixel is simply k output pixels, else 0
     std::vector<std::uint32_t> lines_;  // two source rows at the output width: an even one, then an odd one
     int held_[2] = {-1, -1};            // which source row each line holds, -1 none
 };
