@@ -128,9 +128,10 @@ void run_mixer() {
         const std::uint64_t heard = frames_heard();
         while (!ended && handed < heard + kMixAhead) render_tick();
         drop_old_tags(heard);
-        // A device drains its queue as it plays; unheard samples are mixed
-        // ahead of the clock by far more than the longer nap.
-        const auto nap = std::chrono::milliseconds(config.output == SoundOutput::device ? 2 : 20);
+        // A round mixes kMixAhead sample frames ahead of what was heard (46 ms
+        // at 44100 Hz, more at the unheard rate): a nap of a fifth of that
+        // keeps a device's queue full.
+        const auto nap = std::chrono::milliseconds(config.output == SoundOutput::device ? 10 : 20);
         hold.unlock();
         std::this_thread::sleep_for(nap);
         hold.lock();
