@@ -64,27 +64,31 @@ constexpr std::array<GlyphRow, 256> kGlyphRowPixels = make_glyph_rows();
 // fourth byte of every frame pixel stays. With a picture, it is laid over
 // each word before the word is stored.
 RETRACE_CPU_CLONES static void expand_cells(const std::uint32_t* picture) {
-    std::uint32_t* out = g_frame.pixels;
     for (int i = 0; i < kCellRows; ++i) {
+        // The glyph of each cell pair, then the frame rows it covers, left to right.
         const std::uint8_t* cells = g_cell_shade + i * kCellColumns;
+        int glyph_of_pair[kCellColumns / 2];
         for (int j = 0; j < kCellColumns / 2; ++j) {
             const int left = cells[2 * j], right = cells[2 * j + 1];
             // A level above 15 would pick a glyph outside the table.
             assert(left <= kTopLevel && right <= kTopLevel);
-            const int k = left + 16 * right;
-            for (int l = 0; l < kGlyphRows; ++l) {
-                const int bits = g_dither_glyphs[kGlyphCount * l + k];
-                const int at = (kGlyphRows * i + l) * kFrameWidth + kGlyphWidth * j;
+            glyph_of_pair[j] = left + 16 * right;
+        }
+        for (int l = 0; l < kGlyphRows; ++l) {
+            const std::uint8_t* glyph_rows = g_dither_glyphs + kGlyphCount * l;
+            const int row_start = (kGlyphRows * i + l) * kFrameWidth;
+            for (int j = 0; j < kCellColumns / 2; ++j) {
+                const int at = row_start + kGlyphWidth * j;
                 Pixels8 f, glyph;
-                std::memcpy(&f, out + at, sizeof f);
-                std::memcpy(&glyph, kGlyphRowPixels[bits].data(), sizeof glyph);
+                std::memcpy(&f, g_frame.pixels + at, sizeof f);
+                std::memcpy(&glyph, kGlyphRowPixels[glyph_rows[glyph_of_pair[j]]].data(), sizeof glyph);
                 f = (f & kFourthByte) | glyph;
                 if (picture) {
                     Pixels8 over;
                     std::memcpy(&over, picture + at, sizeof over);
                     overlay_lanes(f, over);
                 }
-                std::memcpy(out + at, &f, sizeof f);
+                std::memcpy(g_frame.pixels + at, &f, sizeof f);
             }
         }
     }
