@@ -15,8 +15,8 @@
 
 #include "engine/engine.h"
 #include "engine/float_lanes.h"
-#include "platform/cpu_clones.h"
 #include "image/image.h"
+#include "platform/cpu_clones.h"
 
 float g_face_shade = 0.0f;
 

@@ -12,8 +12,8 @@
 
 #include "engine/engine.h"
 #include "engine/float_lanes.h"
-#include "platform/cpu_clones.h"
 #include "image/image.h"
+#include "platform/cpu_clones.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ struct SpanBatch {
     alignas(32) float depth[kBatchSpans][kSpanPixels];  // [j][i]: depth at pixel i of span j
 };
 
-// depth[j][i] = step[j].wp with step[j].dwp added i times, in that order.
+// depth[j][i] = wp[j] with dwp[j] added i times, in that order.
 [[gnu::always_inline]] inline void step_depths(SpanBatch& b) {
     for (int j = 0; j < b.size; j += kLanes) {
         Floats8 w, dw;

@@ -2,8 +2,8 @@
 // the fourth one of each pixel included, gets the same rule, so no effect knows
 // about colour channels. The byte rules run on 32 bytes at a time (GCC vector
 // types); each lane computes exactly the byte rule written beside it.
-#include "image/image.h"
 #include "image/byte_lanes.h"
+#include "image/image.h"
 #include "platform/cpu_clones.h"
 
 #include <cstring>

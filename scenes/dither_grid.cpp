@@ -12,8 +12,8 @@
 #include "embedded_assets.h"
 #include "engine/engine.h"
 #include "image/byte_lanes.h"
-#include "platform/cpu_clones.h"
 #include "image/image.h"
+#include "platform/cpu_clones.h"
 #include "scenes/scenes.h"
 
 // Bound to the embedded bytes themselves: a table of another size does not compile.

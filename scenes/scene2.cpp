@@ -11,8 +11,8 @@
 #include "embedded_assets.h"
 #include "engine/float_lanes.h"
 #include "image/byte_lanes.h"
-#include "platform/cpu_clones.h"
 #include "image/image.h"
+#include "platform/cpu_clones.h"
 #include "scenes/scenes.h"
 #include "shell/shell.h"
 

@@ -12,8 +12,8 @@
 #include <cstring>
 
 #include "embedded_assets.h"
-#include "platform/cpu_clones.h"
 #include "image/image.h"
+#include "platform/cpu_clones.h"
 #include "scenes/scene5.h"
 #include "scenes/scenes.h"
 #include "shell/shell.h"

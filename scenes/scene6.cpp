@@ -9,8 +9,8 @@
 
 #include "embedded_assets.h"
 #include "image/byte_lanes.h"
-#include "platform/cpu_clones.h"
 #include "image/image.h"
+#include "platform/cpu_clones.h"
 #include "scenes/scene6.h"
 #include "scenes/scenes.h"
 #include "shell/shell.h"

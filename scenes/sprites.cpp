@@ -13,8 +13,8 @@
 
 #include "engine/engine.h"
 #include "image/byte_lanes.h"
-#include "platform/cpu_clones.h"
 #include "image/image.h"
+#include "platform/cpu_clones.h"
 #include "scenes/scenes.h"
 
 namespace {
