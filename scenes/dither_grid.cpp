@@ -52,12 +52,18 @@ constexpr std::array<GlyphRow, 256> kGlyphRowPixels = make_glyph_rows();
 }  // namespace
 
 // Per pixel: the picture's blue, green and red replace the frame's when any
-// of the three is above kOverlayDark. Here as a mask, eight pixels at once.
+// of the three is above kOverlayDark. Eight pixels at once: the bytes above
+// the threshold, then the pixels with such a byte among their colour bytes.
+[[gnu::always_inline]] inline void bright_pixels(const Pixels8& picture, Pixels8& bright) {
+    const auto above = reinterpret_cast<Pixels8>(reinterpret_cast<Bytes32>(picture) > kOverlayDark);
+    bright = reinterpret_cast<Pixels8>((above & kColourMask) != 0);
+}
+
+// f's colour bytes become the picture's where it is bright.
 [[gnu::always_inline]] inline void overlay_lanes(Pixels8& f, const Pixels8& picture) {
-    const auto bright = reinterpret_cast<Pixels8>(((picture & 0xFF) > kOverlayDark) |
-                                                  ((picture >> 8 & 0xFF) > kOverlayDark) |
-                                                  ((picture >> 16 & 0xFF) > kOverlayDark));
-    f = (f & (kFourthByte | ~bright)) | (picture & kColourMask & bright);
+    Pixels8 bright;
+    bright_pixels(picture, bright);
+    f = bright ? (f & kFourthByte) | (picture & kColourMask) : f;
 }
 
 // Each glyph row goes out as one 8-pixel word from kGlyphRowPixels; the
@@ -82,12 +88,13 @@ RETRACE_CPU_CLONES static void expand_cells(const std::uint32_t* picture) {
                 Pixels8 f, glyph;
                 std::memcpy(&f, g_frame.pixels + at, sizeof f);
                 std::memcpy(&glyph, kGlyphRowPixels[glyph_rows[glyph_of_pair[j]]].data(), sizeof glyph);
-                f = (f & kFourthByte) | glyph;
                 if (picture) {
-                    Pixels8 over;
+                    Pixels8 over, bright;
                     std::memcpy(&over, picture + at, sizeof over);
-                    overlay_lanes(f, over);
+                    bright_pixels(over, bright);
+                    glyph = bright ? over & kColourMask : glyph;
                 }
+                f = (f & kFourthByte) | glyph;
                 std::memcpy(g_frame.pixels + at, &f, sizeof f);
             }
         }
