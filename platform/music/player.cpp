@@ -40,10 +40,11 @@ struct Tag {
 };
 
 // Samples no one hears (no sound, or a headless run that records no video)
-// are mixed the cheapest way: without interpolation or filters, at a rate at
-// which a tick at 125 BPM (147 samples) and a scan-out at 75 Hz (98) are
-// whole numbers of samples, as at the rates one can choose, so that each
-// tick is heard at the same scan-out.
+// are mixed the cheapest way: at volume 0, which spares the mixer much of its
+// work, without interpolation or filters, and at a rate at which a tick at
+// 125 BPM (147 samples) and a scan-out at 75 Hz (98) are whole numbers of
+// samples, as at the rates one can choose, so that each tick is heard at the
+// same scan-out.
 constexpr int kUnheardRate = 7350;
 
 std::mutex lock;  // guards everything below against the mixer thread
@@ -241,6 +242,7 @@ bool stream_start(MusicModule* module, const SoundConfig& sound, bool loop) {
     if (!heard) {
         xmp_set_player(module->context, XMP_PLAYER_INTERP, XMP_INTERP_NEAREST);
         xmp_set_player(module->context, XMP_PLAYER_DSP, 0);
+        xmp_set_player(module->context, XMP_PLAYER_VOLUME, 0);
     }
     looping = loop;
     ended = false;
