@@ -165,7 +165,7 @@ void shape_sphere_small(float phase) { shape_sphere(phase, 50.0, 20.0); }
 // trunc(v.y * d / (d + v.z) + kFlareTop). Here eight points are projected at
 // a time, each lane in the same float operations, before their flares are
 // added in the points' order.
-RETRACE_CPU_CLONES static void draw_flares(void (*add)(int, int)) {
+RETRACE_CPU_CLONES static void draw_flares(const MappedFlare& flare) {
     static_assert(kSpherePoints % kLanes == 0);
     const float d = g_view_dist;
     for (int i = 0; i < kSpherePoints; i += kLanes) {
@@ -181,12 +181,21 @@ RETRACE_CPU_CLONES static void draw_flares(void (*add)(int, int)) {
         int corners[kLanes][2], count = 0;
         for (int k = 0; k < kLanes; ++k)
             if (in_front[k]) corners[count][0] = left[k], corners[count++][1] = top[k];
-        for (int k = 0; k < count; ++k) add(corners[k][0], corners[k][1]);
+        for (int k = 0; k < count; ++k) add_mapped_flare(flare, corners[k][0], corners[k][1]);
     }
 }
 
-void draw_flares_bgr() { draw_flares(add_flare_bgr); }
-void draw_flares_grb() { draw_flares(add_flare_grb); }
+void draw_flares_bgr() {
+    MappedFlare flare;
+    map_flare_bgr(&flare);
+    draw_flares(flare);
+}
+
+void draw_flares_grb() {
+    MappedFlare flare;
+    map_flare_grb(&flare);
+    draw_flares(flare);
+}
 
 constexpr int kLaneBytes = sizeof(Bytes32);
 

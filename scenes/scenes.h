@@ -143,6 +143,15 @@ void draw_flares_grb();
 // 2 to frame blue, green, red, grb adds bytes 1, 2, 0.
 void add_flare_bgr(int x, int y);
 void add_flare_grb(int x, int y);
+// The same in two steps, for many flares of one mapping: the drawn texels
+// with their bytes moved once, then added at each corner.
+constexpr int kFlareDrawn = kFlareSide / 2;  // every second texel row and column
+struct MappedFlare {
+    std::uint32_t rows[kFlareDrawn][kFlareDrawn];
+};
+void map_flare_bgr(MappedFlare* flare);
+void map_flare_grb(MappedFlare* flare);
+void add_mapped_flare(const MappedFlare& flare, int x, int y);
 // Adds rows 0..13 of the 256x20 strip in g_prev_frame to screen rows row..row+13,
 // strip column phase+1+c (wrapping after 249) at screen column c.
 void add_strip_band(std::uint8_t phase, int row);

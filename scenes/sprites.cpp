@@ -98,29 +98,53 @@ template <typename M>
     }
 }
 
-constexpr int kFlareDrawn = kFlareSide / 2;  // every second texel row and column
 static_assert(kFlareDrawn == kLanePixels);
 
+// The drawn texels of g_flare, every second row and column, with their bytes
+// moved for the mapping.
 template <typename M>
-[[gnu::always_inline]] inline void add_flare(int x, int y) {
+[[gnu::always_inline]] inline void map_flare(MappedFlare& out) {
+    for (int k = 0; k < kFlareDrawn; ++k) {
+        const std::uint8_t* texels = g_flare + 4 * (2 * k * kFlareSide);
+        Pixels8 left, right;
+        std::memcpy(&left, texels, sizeof left);
+        std::memcpy(&right, texels + sizeof left, sizeof right);
+        Pixels8 even = __builtin_shufflevector(left, right, 0, 2, 4, 6, 8, 10, 12, 14);
+        M::map_bytes(even);
+        std::memcpy(out.rows[k], &even, sizeof even);
+    }
+}
+
+// Row k of the flare at corner (x, y), whole.
+[[gnu::always_inline]] inline void add_flare_row(const MappedFlare& flare, int k, std::uint8_t* frame, int x, int y) {
+    Pixels8 row;
+    std::memcpy(&row, flare.rows[k], sizeof row);
+    add_lanes(frame + 4 * ((y + k) * kFrameWidth + x), row);
+}
+
+// Rows that lie across the screen's left or right edge go pixel by pixel, by
+// the rule of the mapped bytes: frame byte + mapped byte with saturation, the
+// fourth byte (0 in the mapped flare) unchanged.
+[[gnu::always_inline]] inline void add_flare_rows(const MappedFlare& flare, int x, int y) {
     std::uint8_t* frame = frame_bytes(g_frame);
     const Span rows = on_screen(y, kFlareDrawn, kFrameHeight);
     const Span cols = on_screen(x, kFlareDrawn, kFrameWidth);
     if (cols.first == cols.end) return;  // then x is within a square of the screen
+    const bool whole_rows = cols.first == 0 && cols.end == kFlareDrawn;
+    if (whole_rows && rows.first == 0 && rows.end == kFlareDrawn) {
 #pragma GCC unroll 8
+        for (int k = 0; k < kFlareDrawn; ++k) add_flare_row(flare, k, frame, x, y);
+        return;
+    }
     for (int k = rows.first; k < rows.end; ++k) {
-        const int row_start = (y + k) * kFrameWidth + x;
-        const std::uint8_t* texels = g_flare + 4 * (2 * k * kFlareSide);
-        if (cols.first == 0 && cols.end == kFlareDrawn) {
-            Pixels8 left, right;
-            std::memcpy(&left, texels, sizeof left);
-            std::memcpy(&right, texels + sizeof left, sizeof right);
-            Pixels8 even = __builtin_shufflevector(left, right, 0, 2, 4, 6, 8, 10, 12, 14);
-            M::map_bytes(even);
-            add_lanes(frame + 4 * row_start, even);
+        if (whole_rows) {
+            add_flare_row(flare, k, frame, x, y);
             continue;
         }
-        for (int c = cols.first; c < cols.end; ++c) M::add_pixel(frame + 4 * (row_start + c), texels + 4 * 2 * c);
+        const auto* mapped = reinterpret_cast<const std::uint8_t*>(flare.rows[k]);
+        std::uint8_t* out = frame + 4 * ((y + k) * kFrameWidth + x);
+        for (int c = cols.first; c < cols.end; ++c)
+            for (int b = 0; b < 3; ++b) out[4 * c + b] = add_saturated(out[4 * c + b], mapped[4 * c + b]);
     }
 }
 
@@ -134,5 +158,19 @@ RETRACE_CPU_CLONES void add_sprite_bgr(int x, int y, float depth) { add_sprite<B
 RETRACE_CPU_CLONES void add_sprite_rgb(int x, int y, float depth) { add_sprite<Rgb>(x, y, depth); }
 RETRACE_CPU_CLONES void add_sprite_grb(int x, int y, float depth) { add_sprite<Grb>(x, y, depth); }
 
-RETRACE_CPU_CLONES void add_flare_bgr(int x, int y) { add_flare<Bgr>(x, y); }
-RETRACE_CPU_CLONES void add_flare_grb(int x, int y) { add_flare<Grb>(x, y); }
+RETRACE_CPU_CLONES void map_flare_bgr(MappedFlare* flare) { map_flare<Bgr>(*flare); }
+RETRACE_CPU_CLONES void map_flare_grb(MappedFlare* flare) { map_flare<Grb>(*flare); }
+
+RETRACE_CPU_CLONES void add_mapped_flare(const MappedFlare& flare, int x, int y) { add_flare_rows(flare, x, y); }
+
+void add_flare_bgr(int x, int y) {
+    MappedFlare flare;
+    map_flare_bgr(&flare);
+    add_mapped_flare(flare, x, y);
+}
+
+void add_flare_grb(int x, int y) {
+    MappedFlare flare;
+    map_flare_grb(&flare);
+    add_mapped_flare(flare, x, y);
+}
