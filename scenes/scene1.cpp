@@ -56,6 +56,11 @@ bool scene1_ended() { return g_scene1.closing == kCounterTop; }
 // ---- drawing --------------------------------------------------------------------
 
 void draw_point_sprites() {
+    static MappedSprite rgb, bgr, grb;
+    map_sprite_rgb(&rgb);
+    map_sprite_bgr(&bgr);
+    map_sprite_grb(&grb);
+    const MappedSprite* const by_vertex[3] = {&rgb, &bgr, &grb};
     const float d = g_view_dist;
     for (int i = 0; i < g_mesh_vertex_count; ++i) {
         const Vec3& v = g_verts_out[i];
@@ -66,11 +71,7 @@ void draw_point_sprites() {
         const float sy = v.y * d / (d + v.z) + kSpriteTop;
         const int x = trunc_to_int(sx);
         const int y = trunc_to_int(sy);
-        switch (i % 3) {
-            case 0: add_sprite_rgb(x, y, depth); break;
-            case 1: add_sprite_bgr(x, y, depth); break;
-            default: add_sprite_grb(x, y, depth); break;
-        }
+        add_mapped_sprite(*by_vertex[i % 3], x, y, depth);
     }
 }
 

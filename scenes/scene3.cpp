@@ -108,6 +108,8 @@ void draw_sphere_mesh() { draw_mesh_textured(g_faces_a, g_saved_face_count, g_no
 void draw_blob_mesh() { draw_mesh_textured(g_faces_b, g_mesh_face_count, g_normal_xy_a, kTexelScale, true); }
 
 void draw_sphere_sprites() {
+    static MappedSprite sprite;
+    map_sprite_bgr(&sprite);
     const float d = g_view_dist;
     for (int i = 0; i < g_mesh_vertex_count; i += 2) {
         const Vec3& v = g_verts_out[i];
@@ -116,7 +118,7 @@ void draw_sphere_sprites() {
         const float depth = 1.0f / (v.z + d);
         const auto sx = static_cast<float>(v.x * d / (d + v.z) + kSpriteLeft);
         const auto sy = static_cast<float>(v.y * d / (d + v.z) + kSpriteTop);
-        add_sprite_bgr(trunc_to_int(sx), trunc_to_int(sy), depth);
+        add_mapped_sprite(sprite, trunc_to_int(sx), trunc_to_int(sy), depth);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/engine.h"
+#include "image/image.h"
 
 void run_scene1();  // until its closing cross-fade is done
 void run_scene2();  // until song position 10
@@ -58,6 +59,17 @@ inline void step_counter(int& counter) {
 void add_sprite_bgr(int x, int y, float depth);  // as stored
 void add_sprite_rgb(int x, int y, float depth);  // red and blue swapped
 void add_sprite_grb(int x, int y, float depth);  // blue <- green, green <- red, red <- blue
+// The same in two steps, for many sprites of one mapping: g_sprite with its
+// bytes moved once (and each row's stretch that is not black noted), then
+// added at each corner.
+struct MappedSprite {
+    std::uint32_t pixels[kSpriteSide * kSpriteSide];
+    std::uint8_t first_pixel[kSpriteSide], end_pixel[kSpriteSide];  // the row's columns that are not all black
+};
+void map_sprite_bgr(MappedSprite* sprite);
+void map_sprite_rgb(MappedSprite* sprite);
+void map_sprite_grb(MappedSprite* sprite);
+void add_mapped_sprite(const MappedSprite& sprite, int x, int y, float depth);
 
 // ---- scene 1: a sphere of glowing sprites, then a chain of picture cross-fades
 

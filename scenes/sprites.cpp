@@ -3,9 +3,12 @@
 // one of the channel mappings. The size never changes with depth; only the
 // depth test and the screen edges cut the square.
 //
-// The plain rule for one pixel is add_pixel below; the lanes of the 8-pixel
-// steps compute exactly it, and a test holds both forms to a plain copy of
-// the rule on random pictures, depths and corners.
+// The plain rule for one pixel: frame blue, green and red each plus the
+// source byte the mapping sends there, with saturation, the fourth byte
+// kept. The sprite or flare is mapped once, its bytes moved to where they are
+// added; add_mapped_pixel and the lanes of the 8-pixel steps then add it, and
+// a test holds both forms to a plain copy of the rule on random pictures,
+// depths and corners.
 
 #include <algorithm>
 #include <cstdint>
@@ -28,11 +31,6 @@ constexpr int kLanePixels = 8;
 // blue, 1 green, 2 red); the frame's fourth byte stays.
 template <int kToBlue, int kToGreen, int kToRed>
 struct Mapping {
-    static void add_pixel(std::uint8_t* out, const std::uint8_t* in) {
-        out[0] = add_saturated(out[0], in[kToBlue]);
-        out[1] = add_saturated(out[1], in[kToGreen]);
-        out[2] = add_saturated(out[2], in[kToRed]);
-    }
     // Source pixels with their bytes moved to where they are added, and a zero
     // fourth byte, which leaves the frame's as it is: one byte shuffle within
     // each pixel. (In place: vectors are never passed by value, whose
@@ -55,6 +53,12 @@ struct Mapping {
     std::memcpy(out, &f, sizeof f);
 }
 
+// One pixel of a mapped sprite or flare: each colour byte added to the
+// frame's with saturation; the fourth byte (0 in the mapped pixel) stays.
+[[gnu::always_inline]] inline void add_mapped_pixel(std::uint8_t* out, std::uint32_t mapped) {
+    for (int b = 0; b < 3; ++b) out[b] = add_saturated(out[b], static_cast<std::uint8_t>(mapped >> 8 * b));
+}
+
 // The columns c of a square of side pixels at screen column x with 0 <= x + c
 // < kFrameWidth, as first and one past the last (64-bit, so a corner near the
 // int range cannot overflow); likewise for rows.
@@ -67,33 +71,57 @@ struct Span {
     return {static_cast<int>(first), static_cast<int>(end)};
 }
 
+constexpr int kSpriteBlocks = kSpriteSide / kLanePixels;
+
+// g_sprite's pixels with their bytes moved for the mapping, and each row's
+// first and last blocks of eight that are not all black.
 template <typename M>
-[[gnu::always_inline]] inline void add_sprite(int x, int y, float depth) {
+[[gnu::always_inline]] inline void map_sprite(MappedSprite& out) {
+    for (int r = 0; r < kSpriteSide; ++r) {
+        int first = kSpriteBlocks, last = -1;
+        for (int b = 0; b < kSpriteBlocks; ++b) {
+            const int at = r * kSpriteSide + kLanePixels * b;
+            Pixels8 in;
+            std::memcpy(&in, g_sprite + at, sizeof in);
+            M::map_bytes(in);
+            std::memcpy(out.pixels + at, &in, sizeof in);
+            std::uint64_t halves[4];
+            std::memcpy(halves, &in, sizeof halves);
+            if ((halves[0] | halves[1] | halves[2] | halves[3]) != 0) {
+                first = std::min(first, b);
+                last = b;
+            }
+        }
+        out.first_pixel[r] = static_cast<std::uint8_t>(last < 0 ? 0 : kLanePixels * first);
+        out.end_pixel[r] = static_cast<std::uint8_t>(kLanePixels * (last + 1));
+    }
+}
+
+// Black pixels add nothing, so each row is added only between its first and
+// last blocks that are not all black.
+[[gnu::always_inline]] inline void add_sprite_rows(const MappedSprite& sprite, int x, int y, float depth) {
     std::uint8_t* frame = frame_bytes(g_frame);
-    const auto* sprite = reinterpret_cast<const std::uint8_t*>(g_sprite);
     const Span rows = on_screen(y, kSpriteSide, kFrameHeight);
     const Span cols = on_screen(x, kSpriteSide, kFrameWidth);
     if (cols.first == cols.end) return;  // then x is within a square of the screen
     const Depths8 depths = Depths8{} + depth;
     for (int r = rows.first; r < rows.end; ++r) {
         const int row_start = (y + r) * kFrameWidth + x;  // may be negative; + c never is
-        int c = cols.first;
-        // Black blocks of the glow are added as well: a test for them costs
-        // more than the add, its branch guessed wrong along the glow's edge.
-        for (; c + kLanePixels <= cols.end; c += kLanePixels) {
+        const int end = std::min<int>(cols.end, sprite.end_pixel[r]);
+        int c = std::max<int>(cols.first, sprite.first_pixel[r]);
+        for (; c + kLanePixels <= end; c += kLanePixels) {
             Pixels8 in;
-            std::memcpy(&in, sprite + 4 * (r * kSpriteSide + c), sizeof in);
+            std::memcpy(&in, sprite.pixels + r * kSpriteSide + c, sizeof in);
             Depths8 z;
             std::memcpy(&z, g_zbuffer + (row_start + c), sizeof z);
-            M::map_bytes(in);
             // Kept where the pixel passes (false for a NaN either side).
             in &= reinterpret_cast<Pixels8>(z <= depths);
             add_lanes(frame + 4 * (row_start + c), in);
         }
-        for (; c < cols.end; ++c) {
+        for (; c < end; ++c) {
             const int pixel = row_start + c;
             if (!(g_zbuffer[pixel] <= depth)) continue;
-            M::add_pixel(frame + 4 * pixel, sprite + 4 * (r * kSpriteSide + c));
+            add_mapped_pixel(frame + 4 * pixel, sprite.pixels[r * kSpriteSide + c]);
         }
     }
 }
@@ -122,9 +150,7 @@ template <typename M>
     add_lanes(frame + 4 * ((y + k) * kFrameWidth + x), row);
 }
 
-// Rows that lie across the screen's left or right edge go pixel by pixel, by
-// the rule of the mapped bytes: frame byte + mapped byte with saturation, the
-// fourth byte (0 in the mapped flare) unchanged.
+// Rows that lie across the screen's left or right edge go pixel by pixel.
 [[gnu::always_inline]] inline void add_flare_rows(const MappedFlare& flare, int x, int y) {
     std::uint8_t* frame = frame_bytes(g_frame);
     const Span rows = on_screen(y, kFlareDrawn, kFrameHeight);
@@ -141,10 +167,8 @@ template <typename M>
             add_flare_row(flare, k, frame, x, y);
             continue;
         }
-        const auto* mapped = reinterpret_cast<const std::uint8_t*>(flare.rows[k]);
         std::uint8_t* out = frame + 4 * ((y + k) * kFrameWidth + x);
-        for (int c = cols.first; c < cols.end; ++c)
-            for (int b = 0; b < 3; ++b) out[4 * c + b] = add_saturated(out[4 * c + b], mapped[4 * c + b]);
+        for (int c = cols.first; c < cols.end; ++c) add_mapped_pixel(out + 4 * c, flare.rows[k][c]);
     }
 }
 
@@ -154,9 +178,24 @@ using Grb = Mapping<1, 2, 0>;
 
 }  // namespace
 
-RETRACE_CPU_CLONES void add_sprite_bgr(int x, int y, float depth) { add_sprite<Bgr>(x, y, depth); }
-RETRACE_CPU_CLONES void add_sprite_rgb(int x, int y, float depth) { add_sprite<Rgb>(x, y, depth); }
-RETRACE_CPU_CLONES void add_sprite_grb(int x, int y, float depth) { add_sprite<Grb>(x, y, depth); }
+RETRACE_CPU_CLONES void map_sprite_bgr(MappedSprite* sprite) { map_sprite<Bgr>(*sprite); }
+RETRACE_CPU_CLONES void map_sprite_rgb(MappedSprite* sprite) { map_sprite<Rgb>(*sprite); }
+RETRACE_CPU_CLONES void map_sprite_grb(MappedSprite* sprite) { map_sprite<Grb>(*sprite); }
+
+RETRACE_CPU_CLONES void add_mapped_sprite(const MappedSprite& sprite, int x, int y, float depth) {
+    add_sprite_rows(sprite, x, y, depth);
+}
+
+// One call maps the whole sprite: for many sprites, map once and add each.
+static void add_sprite(void (*map)(MappedSprite*), int x, int y, float depth) {
+    static MappedSprite sprite;
+    map(&sprite);
+    add_mapped_sprite(sprite, x, y, depth);
+}
+
+void add_sprite_bgr(int x, int y, float depth) { add_sprite(map_sprite_bgr, x, y, depth); }
+void add_sprite_rgb(int x, int y, float depth) { add_sprite(map_sprite_rgb, x, y, depth); }
+void add_sprite_grb(int x, int y, float depth) { add_sprite(map_sprite_grb, x, y, depth); }
 
 RETRACE_CPU_CLONES void map_flare_bgr(MappedFlare* flare) { map_flare<Bgr>(*flare); }
 RETRACE_CPU_CLONES void map_flare_grb(MappedFlare* flare) { map_flare<Grb>(*flare); }
