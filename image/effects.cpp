@@ -6,6 +6,7 @@
 #include "image/image.h"
 #include "platform/cpu_clones.h"
 
+#include <algorithm>
 #include <cstring>
 
 constexpr int kLane = sizeof(Bytes32);
@@ -44,8 +45,13 @@ RETRACE_CPU_CLONES static void subtract_clamped(const std::uint8_t* src, std::ui
     }
 }
 
+// What fade_buffer subtracts from each byte for a level: below 0 nothing;
+// from 255 on every byte reaches 0.
+static std::uint8_t fade_amount(int level) {
+    return static_cast<std::uint8_t>(std::clamp(level, 0, 255));
+}
+
 void fade_buffer(int level, std::uint32_t* buffer) {
-    // Levels below 0 darken by nothing; from 255 on every byte reaches 0.
     if (level <= 0) return;
     if (level >= 255) {
         std::memset(buffer, 0, kFrameBytes);
@@ -78,6 +84,26 @@ RETRACE_CPU_CLONES void add_to_frame_from(const std::uint32_t* a, const std::uin
 }
 
 void add_to_frame(const std::uint32_t* source) { add_to_frame_from(g_frame.pixels, source); }
+
+void fade_copy(const std::uint32_t* source, int level, std::uint32_t* destination) {
+    subtract_clamped(bytes_of(source), bytes_of(destination), kFrameBytes, fade_amount(level));
+}
+
+RETRACE_CPU_CLONES void add_faded_to_frame(const std::uint32_t* source, int level, std::uint32_t* faded) {
+    const std::uint8_t* in = bytes_of(source);
+    std::uint8_t* out = bytes_of(faded);
+    std::uint8_t* frame = frame_bytes(g_frame);
+    const Bytes32 amount = Bytes32{} + fade_amount(level);
+    for (int i = 0; i < kFrameBytes; i += kLane) {
+        Bytes32 s, f;
+        std::memcpy(&s, in + i, kLane);
+        s -= s < amount ? s : amount;
+        std::memcpy(out + i, &s, kLane);
+        std::memcpy(&f, frame + i, kLane);
+        add_saturated_lanes(f, s);
+        std::memcpy(frame + i, &f, kLane);
+    }
+}
 
 void save_prev_frame() { std::memcpy(g_prev_frame.pixels, g_frame.pixels, kFrameBytes); }
 

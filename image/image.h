@@ -85,6 +85,12 @@ void noisy_copy(const std::uint32_t* source, std::uint32_t* destination);
 void add_to_frame(const std::uint32_t* source);
 // g_frame[i] = min(255, a[i] + b[i]): a copy and an add in one pass.
 void add_to_frame_from(const std::uint32_t* a, const std::uint32_t* b);
+// A copy of source into destination, then fade_buffer(level, destination),
+// in one pass; destination may be source itself.
+void fade_copy(const std::uint32_t* source, int level, std::uint32_t* destination);
+// fade_copy(source, level, faded), then add_to_frame(faded), in one pass;
+// faded may be source itself, but not g_frame.
+void add_faded_to_frame(const std::uint32_t* source, int level, std::uint32_t* faded);
 // g_prev_frame = g_frame.
 void save_prev_frame();
 // g_frame[i] = (g_frame[i] + g_prev_frame[i]) / 2, rounded down.

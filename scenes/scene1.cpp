@@ -84,23 +84,15 @@ static void copy_picture(const FrameBuffer& src, FrameBuffer& dst) {
 static void draw_picture_layer() {
     const Scene1State& s = g_scene1;
     if (s.picture_mix < kCounterTop) {
-        copy_picture(g_picture_a, g_frame);
-        fade_buffer(kCounterTop - s.picture_mix, g_frame.pixels);
+        fade_copy(g_picture_a.pixels, kCounterTop - s.picture_mix, g_frame.pixels);
         noisy_copy(g_texture, g_scratch.pixels);
-        fade_buffer(s.picture_mix, g_scratch.pixels);
-        add_to_frame(g_scratch.pixels);
+        add_faded_to_frame(g_scratch.pixels, s.picture_mix, g_scratch.pixels);
     } else if (s.second_mix < kCounterTop) {
         copy_picture(g_picture_a, g_frame);
-        copy_picture(g_picture_b, g_scratch);
-        fade_buffer(kCounterTop - s.second_mix, g_scratch.pixels);
-        add_to_frame(g_scratch.pixels);
+        add_faded_to_frame(g_picture_b.pixels, kCounterTop - s.second_mix, g_scratch.pixels);
     } else {
         copy_picture(g_picture_b, g_frame);
-        if (s.closing < kCounterTop) {
-            copy_picture(g_picture_a, g_scratch);
-            fade_buffer(s.closing, g_scratch.pixels);
-            add_to_frame(g_scratch.pixels);
-        }
+        if (s.closing < kCounterTop) add_faded_to_frame(g_picture_a.pixels, s.closing, g_scratch.pixels);
     }
 }
 

@@ -185,8 +185,7 @@ void scene3_draw() {
         // The first frame darkens with 255: it clears the g_scratch an earlier
         // scene left, and copy_strip never writes outside the strip after that.
         copy_strip(s.strip_row);
-        fade_buffer(s.strip_level, g_scratch.pixels);
-        add_to_frame(g_scratch.pixels);
+        add_faded_to_frame(g_scratch.pixels, s.strip_level, g_scratch.pixels);
     }
     blacken_last_column();
 }

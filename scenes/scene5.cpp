@@ -186,9 +186,7 @@ void scene5_draw() {
     if (s.fade_level != 0) fade_buffer(s.fade_level, g_frame.pixels);
 
     // The pulsing picture comes after the start darkening: it pulses from the first frame.
-    std::memcpy(g_scratch.pixels, g_prev_frame.pixels, kFrameBytes);
-    fade_buffer(pulse_fade_level(s.pulse), g_scratch.pixels);
-    add_to_frame(g_scratch.pixels);
+    add_faded_to_frame(g_prev_frame.pixels, pulse_fade_level(s.pulse), g_scratch.pixels);
 }
 
 // ---- per-tick update ------------------------------------------------------------

@@ -39,6 +39,35 @@ TEST_P(FadeBuffer, SubtractsTheLevelFromEveryByteClampingAtZero) {
         ASSERT_EQ(bytes[i], std::max(0, low_byte(i) - darken_by)) << "byte " << i << " level " << level;
 }
 
+// The one-pass forms against the steps they join, into another buffer and in place.
+TEST_P(FadeBuffer, FadedCopyAndFadedAddMatchTheStepsTheyJoin) {
+    const int level = GetParam().level;
+    static FrameBuffer source, expected_faded, expected_frame, faded;
+    fill(source, low_byte);
+    std::memcpy(expected_faded.pixels, source.pixels, kFrameBytes);
+    fade_buffer(level, expected_faded.pixels);
+    fill(expected_frame, high_byte);
+    for (int i = 0; i < kFrameBytes; ++i)
+        frame_bytes(expected_frame)[i] =
+            std::uint8_t(std::min(255, high_byte(i) + frame_bytes(expected_faded)[i]));
+
+    std::memset(faded.pixels, 7, kFrameBytes);
+    fade_copy(source.pixels, level, faded.pixels);
+    ASSERT_EQ(std::memcmp(faded.pixels, expected_faded.pixels, kFrameBytes), 0) << "fade_copy, level " << level;
+
+    fill(g_frame, high_byte);
+    std::memset(faded.pixels, 7, kFrameBytes);
+    add_faded_to_frame(source.pixels, level, faded.pixels);
+    ASSERT_EQ(std::memcmp(faded.pixels, expected_faded.pixels, kFrameBytes), 0) << "faded, level " << level;
+    ASSERT_EQ(std::memcmp(g_frame.pixels, expected_frame.pixels, kFrameBytes), 0) << "frame, level " << level;
+    EXPECT_EQ(frame_bytes(source)[300], low_byte(300)) << "the source is only read";
+
+    fill(g_frame, high_byte);
+    add_faded_to_frame(source.pixels, level, source.pixels);
+    ASSERT_EQ(std::memcmp(source.pixels, expected_faded.pixels, kFrameBytes), 0) << "in place, level " << level;
+    ASSERT_EQ(std::memcmp(g_frame.pixels, expected_frame.pixels, kFrameBytes), 0) << "in place, level " << level;
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, FadeBuffer,
                          ::testing::Values(FadeCase{0, 0}, FadeCase{1, 1}, FadeCase{100, 100},
                                            FadeCase{128, 128}, FadeCase{254, 254},
