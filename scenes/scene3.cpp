@@ -4,6 +4,7 @@
 // strip scrolls up near the left edge and fades in. The frame is never
 // cleared; the scene ends at position 14.
 
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -89,16 +90,32 @@ bool scene3_ended() { return g_music_pos == 14; }
 
 // ---- drawing --------------------------------------------------------------------
 
+// The sines of the wave's second phase at vertices 0..count-1. That phase
+// starts at 0 in every call of pulse_blob, so its sines are the same in
+// every frame and are worked out once.
+static const double* offset_sines(int count) {
+    static struct {
+        int count = 0;
+        float next = 0.0f;  // the phase at vertex `count`
+        double of_vertex[kMeshCapacity];
+    } sines;
+    assert(count <= kMeshCapacity);
+    for (; sines.count < count; ++sines.count) {
+        sines.of_vertex[sines.count] = std::sin(double{sines.next});
+        advance(sines.next, kPulseOffsetStep);
+    }
+    return sines.of_vertex;
+}
+
 void pulse_blob(float phase) {
+    const double* sine_of_b = offset_sines(g_mesh_vertex_count);
     float a = phase;
-    float b = 0.0f;
     for (int i = 0; i < g_mesh_vertex_count; ++i) {
-        const auto k = static_cast<float>(trunc_to_int(std::sin(double{a}) * kPulseSwing + kPulseMean +
-                                                       std::sin(double{b}) * kPulseSwing));
+        const auto k = static_cast<float>(
+            trunc_to_int(std::sin(double{a}) * kPulseSwing + kPulseMean + sine_of_b[i] * kPulseSwing));
         const Vec3& v = g_verts_c[i];
         g_verts_world[i] = {v.x * k, v.y * k, v.z * k};
         advance(a, kPulseVertexStep);
-        advance(b, kPulseOffsetStep);
     }
 }
 
