@@ -89,7 +89,9 @@ void fade_copy(const std::uint32_t* source, int level, std::uint32_t* destinatio
     subtract_clamped(bytes_of(source), bytes_of(destination), kFrameBytes, fade_amount(level));
 }
 
-RETRACE_CPU_CLONES void add_faded_to_frame(const std::uint32_t* source, int level, std::uint32_t* faded) {
+RETRACE_CPU_CLONES void add_faded_to_frame_from(const std::uint32_t* base, const std::uint32_t* source, int level,
+                                                std::uint32_t* faded) {
+    const std::uint8_t* under = bytes_of(base);
     const std::uint8_t* in = bytes_of(source);
     std::uint8_t* out = bytes_of(faded);
     std::uint8_t* frame = frame_bytes(g_frame);
@@ -99,10 +101,14 @@ RETRACE_CPU_CLONES void add_faded_to_frame(const std::uint32_t* source, int leve
         std::memcpy(&s, in + i, kLane);
         s -= s < amount ? s : amount;
         std::memcpy(out + i, &s, kLane);
-        std::memcpy(&f, frame + i, kLane);
+        std::memcpy(&f, under + i, kLane);
         add_saturated_lanes(f, s);
         std::memcpy(frame + i, &f, kLane);
     }
+}
+
+void add_faded_to_frame(const std::uint32_t* source, int level, std::uint32_t* faded) {
+    add_faded_to_frame_from(g_frame.pixels, source, level, faded);
 }
 
 void save_prev_frame() { std::memcpy(g_prev_frame.pixels, g_frame.pixels, kFrameBytes); }

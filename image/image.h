@@ -91,6 +91,9 @@ void fade_copy(const std::uint32_t* source, int level, std::uint32_t* destinatio
 // fade_copy(source, level, faded), then add_to_frame(faded), in one pass;
 // faded may be source itself, but not g_frame.
 void add_faded_to_frame(const std::uint32_t* source, int level, std::uint32_t* faded);
+// The same over a copy of base: g_frame[i] = min(255, base[i] + faded[i]).
+void add_faded_to_frame_from(const std::uint32_t* base, const std::uint32_t* source, int level,
+                             std::uint32_t* faded);
 // g_prev_frame = g_frame.
 void save_prev_frame();
 // g_frame[i] = (g_frame[i] + g_prev_frame[i]) / 2, rounded down.

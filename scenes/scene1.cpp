@@ -88,11 +88,12 @@ static void draw_picture_layer() {
         noisy_copy(g_texture, g_scratch.pixels);
         add_faded_to_frame(g_scratch.pixels, s.picture_mix, g_scratch.pixels);
     } else if (s.second_mix < kCounterTop) {
-        copy_picture(g_picture_a, g_frame);
-        add_faded_to_frame(g_picture_b.pixels, kCounterTop - s.second_mix, g_scratch.pixels);
+        add_faded_to_frame_from(g_picture_a.pixels, g_picture_b.pixels, kCounterTop - s.second_mix,
+                                g_scratch.pixels);
+    } else if (s.closing < kCounterTop) {
+        add_faded_to_frame_from(g_picture_b.pixels, g_picture_a.pixels, s.closing, g_scratch.pixels);
     } else {
         copy_picture(g_picture_b, g_frame);
-        if (s.closing < kCounterTop) add_faded_to_frame(g_picture_a.pixels, s.closing, g_scratch.pixels);
     }
 }
 

@@ -62,6 +62,14 @@ TEST_P(FadeBuffer, FadedCopyAndFadedAddMatchTheStepsTheyJoin) {
     ASSERT_EQ(std::memcmp(g_frame.pixels, expected_frame.pixels, kFrameBytes), 0) << "frame, level " << level;
     EXPECT_EQ(frame_bytes(source)[300], low_byte(300)) << "the source is only read";
 
+    static FrameBuffer base;
+    fill(base, high_byte);
+    std::memset(g_frame.pixels, 9, kFrameBytes);
+    std::memset(faded.pixels, 7, kFrameBytes);
+    add_faded_to_frame_from(base.pixels, source.pixels, level, faded.pixels);
+    ASSERT_EQ(std::memcmp(faded.pixels, expected_faded.pixels, kFrameBytes), 0) << "over base, level " << level;
+    ASSERT_EQ(std::memcmp(g_frame.pixels, expected_frame.pixels, kFrameBytes), 0) << "over base, level " << level;
+
     fill(g_frame, high_byte);
     add_faded_to_frame(source.pixels, level, source.pixels);
     ASSERT_EQ(std::memcmp(source.pixels, expected_faded.pixels, kFrameBytes), 0) << "in place, level " << level;
