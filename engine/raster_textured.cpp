@@ -47,12 +47,15 @@ struct SpanBatch {
     std::int32_t first_pixel[kBatchSpans + kLanes], pixels[kBatchSpans + kLanes];
     std::int32_t uf[kBatchSpans + kLanes], vf[kBatchSpans + kLanes];
     std::int32_t duf[kBatchSpans + kLanes], dvf[kBatchSpans + kLanes];
-    float wp[kBatchSpans + kLanes] = {}, dwp[kBatchSpans + kLanes] = {};
+    float wp[kBatchSpans + kLanes], dwp[kBatchSpans + kLanes];
     alignas(32) float depth[kBatchSpans][kSpanPixels];  // [j][i]: depth at pixel i of span j
 };
 
-// depth[j][i] = wp[j] with dwp[j] added i times, in that order.
+// depth[j][i] = wp[j] with dwp[j] added i times, in that order. The lanes
+// past the last span step zeros.
 [[gnu::always_inline]] inline void step_depths(SpanBatch& b) {
+    std::memset(b.wp + b.size, 0, sizeof(float) * kLanes);
+    std::memset(b.dwp + b.size, 0, sizeof(float) * kLanes);
     for (int j = 0; j < b.size; j += kLanes) {
         Floats8 w, dw;
         std::memcpy(&w, b.wp + j, sizeof w);
