@@ -13,3 +13,14 @@ using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
     const Bytes32 room = ~f;
     f += s < room ? s : room;
 }
+
+// f = max(0, f - s) in every byte: f - min(f, s).
+[[gnu::always_inline]] inline void subtract_clamped_lanes(Bytes32& f, const Bytes32& s) {
+    f -= f < s ? f : s;
+}
+
+// f = (f + p) / 2 rounded down in every byte, without leaving 8 bits: the
+// shared bits plus half of the differing ones.
+[[gnu::always_inline]] inline void average_lanes(Bytes32& f, const Bytes32& p) {
+    f = (f & p) + ((f ^ p) >> 1);
+}

@@ -40,7 +40,7 @@ RETRACE_CPU_CLONES static void subtract_clamped(const std::uint8_t* src, std::ui
     for (int i = 0; i < count; i += kLane) {
         Bytes32 b;
         std::memcpy(&b, src + i, kLane);
-        b -= b < a ? b : a;
+        subtract_clamped_lanes(b, a);
         std::memcpy(dst + i, &b, kLane);
     }
 }
@@ -118,12 +118,10 @@ RETRACE_CPU_CLONES static void blend_frame_with_prev(bool save) {
     std::uint8_t* frame = frame_bytes(g_frame);
     std::uint8_t* prev = frame_bytes(g_prev_frame);
     for (int i = 0; i < kFrameBytes; i += kLane) {
-        // (f + p) / 2 rounded down, without leaving 8 bits: the shared bits
-        // plus half of the differing ones.
         Bytes32 f, p;
         std::memcpy(&f, frame + i, kLane);
         std::memcpy(&p, prev + i, kLane);
-        f = (f & p) + ((f ^ p) >> 1);
+        average_lanes(f, p);
         std::memcpy(frame + i, &f, kLane);
         if (save) std::memcpy(prev + i, &f, kLane);
     }

@@ -4,6 +4,7 @@
 // that starts from scene 7's last frame. From position 29 the screen darkens,
 // and the scene, and with it the demo, ends at row 50 of that position.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -133,9 +134,16 @@ void draw_tower(float spacing) {
 constexpr int kRowBytes = kFrameWidth * 4;
 static_assert(kRowBytes % sizeof(Bytes32) == 0);
 
-RETRACE_CPU_CLONES void add_wave_picture(const std::uint32_t* picture, float phase) {
+// add_wave_picture; with `trail`, each finished block is then averaged with
+// g_prev_frame's, kept there as the trail's next frame, and shown in g_frame
+// darkened by `darkening` (as fade_buffer's rule: max(0, byte - darkening)).
+RETRACE_CPU_CLONES static void add_wave_rows(const std::uint32_t* picture, float phase, bool trail,
+                                            std::uint8_t darkening) {
     const auto* in = reinterpret_cast<const std::uint8_t*>(picture);
     std::uint8_t* out = frame_bytes(g_frame);
+    std::uint8_t* kept = frame_bytes(g_prev_frame);
+    Bytes32 fade = {};
+    fade += darkening;
     float p = phase;
     for (int r = 0; r < kFrameHeight; ++r) {
         // -200 where sin p = -1 (the picture darkened by 200), 0 where it is 1.
@@ -146,15 +154,26 @@ RETRACE_CPU_CLONES void add_wave_picture(const std::uint32_t* picture, float pha
             Bytes32 v, f;
             std::memcpy(&v, in + i, sizeof v);
             std::memcpy(&f, out + i, sizeof f);
-            v -= v < darken ? v : darken;  // max(0, v + offset)
+            subtract_clamped_lanes(v, darken);  // max(0, v + offset)
             add_saturated_lanes(f, v);
+            if (trail) {
+                Bytes32 before;
+                std::memcpy(&before, kept + i, sizeof before);
+                average_lanes(f, before);
+                std::memcpy(kept + i, &f, sizeof f);
+                subtract_clamped_lanes(f, fade);
+            }
             std::memcpy(out + i, &f, sizeof f);
         }
         advance(p, 0.2);
     }
 }
 
-void draw_tower_and_picture() {
+void add_wave_picture(const std::uint32_t* picture, float phase) { add_wave_rows(picture, phase, false, 0); }
+
+// g_frame cleared, the eye placed from orbit and wobble_y, and the tower at
+// the current spacing drawn into it over a cleared depth buffer.
+static void draw_tower_on_black() {
     const Scene8State& s = g_scene8;
     std::memset(g_frame.pixels, 0, kFrameBytes);
     g_cam_eye = {static_cast<float>(std::sin(double{s.orbit}) * kOrbitRadius),
@@ -165,14 +184,21 @@ void draw_tower_and_picture() {
     build_view_matrix();
     std::memset(g_zbuffer, 0, sizeof g_zbuffer);
     draw_tower(tower_spacing(s.spread_angle));
-    add_wave_picture(g_texture, s.wave_phase);
+}
+
+void draw_tower_and_picture() {
+    draw_tower_on_black();
+    add_wave_picture(g_texture, g_scene8.wave_phase);
 }
 
 void scene8_draw() {
-    draw_tower_and_picture();
-    blend_with_prev_and_save();
-    // After the save: the darkening is shown but never enters the trail.
-    if (g_music_pos > kFadePosition - 1) fade_buffer(g_scene8.fade_out, g_frame.pixels);
+    draw_tower_on_black();
+    // The picture, the blend with the trail and its save, and past position
+    // 28 the darkening, in one pass over the frame: the darkening is shown
+    // but never enters the trail. fade_buffer's levels: none below 0, every
+    // byte to 0 from 255 on.
+    const int level = g_music_pos > kFadePosition - 1 ? std::clamp(g_scene8.fade_out, 0, 255) : 0;
+    add_wave_rows(g_texture, g_scene8.wave_phase, true, static_cast<std::uint8_t>(level));
 }
 
 // ---- per-tick update ------------------------------------------------------------
