@@ -162,15 +162,28 @@ RETRACE_CPU_CLONES void draw_rows(const FlatSetup& s, float first_row, int count
     }
 }
 
+// A corner of g_tri just after project_triangle, read as that wrote it: x and
+// y in one 8-byte load, z alone. A load that straddles two stores cannot take
+// its value from the store queue and waits until both stores have reached the
+// cache; read straight after the projection, that wait is most of a small
+// triangle's set-up.
+using Floats2 = float __attribute__((vector_size(8)));
+Vec3 projected_corner(const TriVertex& corner) {
+    Floats2 xy;
+    std::memcpy(&xy, &corner.x, sizeof xy);
+    return {xy[0], xy[1], corner.z};
+}
+
 }  // namespace
 
 void fill_flat_triangle(int blue, int green, int red, int new_shade) {
     project_triangle();
     const TriVertex* t = g_tri;
+    const Vec3 a = projected_corner(t[0]), b = projected_corner(t[1]), c = projected_corner(t[2]);
     // The normal of the projected triangle (screen x, y with camera z).
-    const Vec3 n = {(t[0].y - t[1].y) * (t[0].z - t[2].z) - (t[0].z - t[1].z) * (t[0].y - t[2].y),
-                    (t[0].z - t[1].z) * (t[0].x - t[2].x) - (t[0].x - t[1].x) * (t[0].z - t[2].z),
-                    (t[0].x - t[1].x) * (t[0].y - t[2].y) - (t[0].y - t[1].y) * (t[0].x - t[2].x)};
+    const Vec3 n = {(a.y - b.y) * (a.z - c.z) - (a.z - b.z) * (a.y - c.y),
+                    (a.z - b.z) * (a.x - c.x) - (a.x - b.x) * (a.z - c.z),
+                    (a.x - b.x) * (a.y - c.y) - (a.y - b.y) * (a.x - c.x)};
     // A clearly negative n.z with a finite length gives a negative nz (the
     // length lies between 2^-20 and 2^64, so the quotient is a normal float):
     // such a triangle is dropped before its length is taken.
