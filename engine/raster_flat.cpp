@@ -189,10 +189,15 @@ void fill_flat_triangle(int blue, int green, int red, int new_shade) {
     // such a triangle is dropped before its length is taken.
     const float squares = n.x * n.x + n.y * n.y + n.z * n.z;
     if (n.z < -kLeastDroppedNz && squares <= FLT_MAX) return;
-    const float nz = n.z / vec3_length(n);
-    if (nz < 0.0f) return;
-    // The second half of a quad takes the first half's shade, so both match.
-    if (new_shade != 0) g_face_shade = nz;
+    // A length is a root: at least 0, +inf or not a number, so nz is negative
+    // only where n.z is; a triangle that keeps the shade it is given needs no
+    // more of nz than that.
+    if (new_shade != 0 || n.z < 0.0f) {
+        const float nz = n.z / vec3_length(n);
+        if (nz < 0.0f) return;
+        // The second half of a quad takes the first half's shade, so both match.
+        if (new_shade != 0) g_face_shade = nz;
+    }
     const float shade = g_face_shade;
     FlatSetup s;
     s.colour = shaded(blue, shade) | shaded(green, shade) << 8 | shaded(red, shade) << 16;
