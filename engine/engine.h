@@ -210,6 +210,8 @@ extern float g_face_shade;
 void draw_flat_triangle(int blue, int green, int red, int new_shade);
 // Its fill, for a g_tri whose corners all have z + D >= 1.
 void fill_flat_triangle(int blue, int green, int red, int new_shade);
+// The fill after its projection: for a g_tri as project_triangle leaves it.
+void fill_projected_flat_triangle(int blue, int green, int red, int new_shade);
 
 // The cell grid, 80 x 50 cells row by row (index row * 80 + column). A scene
 // clears both before drawing a frame's meshes; rasterizer C writes a cell's

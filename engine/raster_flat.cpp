@@ -162,8 +162,8 @@ RETRACE_CPU_CLONES void draw_rows(const FlatSetup& s, float first_row, int count
     }
 }
 
-// A corner of g_tri just after project_triangle, read as that wrote it: x and
-// y in one 8-byte load, z alone. A load that straddles two stores cannot take
+// A corner of g_tri just after the projection, read as project_triangle
+// writes it: x and y in one 8-byte load, z alone. A load that straddles two stores cannot take
 // its value from the store queue and waits until both stores have reached the
 // cache; read straight after the projection, that wait is most of a small
 // triangle's set-up.
@@ -178,6 +178,10 @@ Vec3 projected_corner(const TriVertex& corner) {
 
 void fill_flat_triangle(int blue, int green, int red, int new_shade) {
     project_triangle();
+    fill_projected_flat_triangle(blue, green, red, new_shade);
+}
+
+void fill_projected_flat_triangle(int blue, int green, int red, int new_shade) {
     const TriVertex* t = g_tri;
     const Vec3 a = projected_corner(t[0]), b = projected_corner(t[1]), c = projected_corner(t[2]);
     // The normal of the projected triangle (screen x, y with camera z).

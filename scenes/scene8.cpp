@@ -92,25 +92,63 @@ void place_cube(float dx, float dy, float dz) {
     }
 }
 
-static void set_tri_corner(int slot, int corner) {
-    const Vec3& v = g_cube_view[corner];
+// The cube's corners projected onto the frame (screen x, y, camera z), when
+// every corner lies in front of the near plane.
+static Vec3 s_cube_screen[kCubeCorners];
+
+// The corners through project_triangle three at a time, the last three
+// ending with corner 7 twice: the same bits it gives each triangle's corners.
+static void project_cube() {
+    const int slots[3][3] = {{0, 1, 2}, {3, 4, 5}, {6, 7, 7}};
+    for (const auto& three : slots) {
+        for (int k = 0; k < 3; ++k) {
+            const Vec3& v = g_cube_view[three[k]];
+            g_tri[k] = {v.x, v.y, v.z, 0.0f, 0.0f};
+        }
+        project_triangle();
+        for (int k = 0; k < 3; ++k) s_cube_screen[three[k]] = {g_tri[k].x, g_tri[k].y, g_tri[k].z};
+    }
+}
+
+static bool cube_in_front() {
+    const float near = 1.0f - g_view_dist;  // as the rasterizers' near-plane test
+    for (const Vec3& v : g_cube_view)
+        if (v.z < near) return false;
+    return true;
+}
+
+static void set_tri_corner(const Vec3* corners, int slot, int corner) {
+    const Vec3& v = corners[corner];
     g_tri[slot].x = v.x;
     g_tri[slot].y = v.y;
     g_tri[slot].z = v.z;
 }
 
-void draw_cube() {
+// Each quad of corners as two triangles through draw: both halves take the
+// quad's corners in reverse; the second keeps the first one's shade, so the
+// quad shows one colour.
+static void draw_faces(const Vec3* corners, void (*draw)(int, int, int, int)) {
     for (const CubeFace& f : g_cube_faces) {
-        // Both halves take the quad's corners in reverse; the second keeps the
-        // first one's shade, so the quad shows one colour.
-        set_tri_corner(0, f.c);
-        set_tri_corner(1, f.b);
-        set_tri_corner(2, f.a);
-        draw_flat_triangle(kCubeBlue, kCubeGreen, kCubeRed, 1);
-        set_tri_corner(0, f.a);
-        set_tri_corner(1, f.d);
-        set_tri_corner(2, f.c);
-        draw_flat_triangle(kCubeBlue, kCubeGreen, kCubeRed, 0);
+        set_tri_corner(corners, 0, f.c);
+        set_tri_corner(corners, 1, f.b);
+        set_tri_corner(corners, 2, f.a);
+        draw(kCubeBlue, kCubeGreen, kCubeRed, 1);
+        set_tri_corner(corners, 0, f.a);
+        set_tri_corner(corners, 1, f.d);
+        set_tri_corner(corners, 2, f.c);
+        draw(kCubeBlue, kCubeGreen, kCubeRed, 0);
+    }
+}
+
+void draw_cube() {
+    // A cube wholly in front is projected once, not once for each of its
+    // triangles; one that reaches behind the near plane is clipped triangle
+    // by triangle.
+    if (cube_in_front()) {
+        project_cube();
+        draw_faces(s_cube_screen, fill_projected_flat_triangle);
+    } else {
+        draw_faces(g_cube_view, draw_flat_triangle);
     }
 }
 
