@@ -95,6 +95,57 @@ TEST(Cube, SeenFromACornerThreeQuadsShowOneShadeEach) {
     }
 }
 
+// The cube's twelve triangles one by one through draw_flat_triangle, each
+// clipped at the near plane on its own, as the quads split them.
+void draw_cube_triangle_by_triangle() {
+    for (const CubeFace& f : g_cube_faces) {
+        const int halves[2][3] = {{f.c, f.b, f.a}, {f.a, f.d, f.c}};
+        for (int h = 0; h < 2; ++h) {
+            for (int k = 0; k < 3; ++k) {
+                const Vec3& v = g_cube_view[halves[h][k]];
+                g_tri[k] = {v.x, v.y, v.z, 0.0f, 0.0f};
+            }
+            draw_flat_triangle(80, 113, 89, h == 0 ? 1 : 0);
+        }
+    }
+}
+
+TEST(Cube, DrawsWhatItsTrianglesDrawOneByOneInFrontOfAndAcrossTheNearPlane) {
+    // A cube wholly in front is projected once for all its triangles; one
+    // that reaches behind the eye's near plane is clipped triangle by
+    // triangle. Either way the bits are those of the triangles drawn alone.
+    const struct {
+        Vec3 eye;
+        int corners_behind;  // of the cube's eight, behind the near plane
+    } cases[] = {
+        {{0.0f, 0.0f, -100.0f}, 0}, {{70.0f, -55.0f, -90.0f}, 0}, {{0.0f, 30.0f, -400.0f}, 0},
+        {{20.1f, 20.1f, 20.1f}, 0},
+        // A hair outside an edge or a corner: the near plane lies 1/280 of
+        // the eye's distance in front of it.
+        {{20.04f, 20.04f, 0.0f}, 2}, {{-20.03f, 20.05f, -20.04f}, 1}, {{20.05f, -20.05f, 10.0f}, 1},
+        {{20.05f, 15.0f, 15.0f}, 1},
+    };
+    for (const auto& c : cases) {
+        look_from(c.eye, {0.0f, 0.0f, 0.0f}, 1.0471975803375244f);
+        place_cube(0.0f, 0.0f, 0.0f);
+        transform_to_view(g_cube_moved, g_cube_view, kCubeCorners);
+        int behind = 0;
+        for (const Vec3& v : g_cube_view) behind += v.z < 1.0f - g_view_dist;
+        EXPECT_EQ(behind, c.corners_behind) << c.eye.x << ", " << c.eye.y << ", " << c.eye.z;
+        g_face_shade = 0.5f;
+        draw_cube_triangle_by_triangle();
+        const std::vector<std::uint32_t> expected(g_frame.pixels, g_frame.pixels + kFramePixels);
+        const std::vector<float> expected_depth(g_zbuffer, g_zbuffer + kZbufferSize);
+        std::memset(g_frame.pixels, 0, kFrameBytes);
+        std::memset(g_zbuffer, 0, sizeof g_zbuffer);
+        g_face_shade = 0.5f;
+        draw_cube();
+        EXPECT_EQ(std::memcmp(expected.data(), g_frame.pixels, kFrameBytes), 0) << c.eye.x << ", " << c.eye.z;
+        EXPECT_EQ(std::memcmp(expected_depth.data(), g_zbuffer, sizeof g_zbuffer), 0) << c.eye.x << ", " << c.eye.z;
+        EXPECT_FALSE(colours_drawn().empty());
+    }
+}
+
 TEST(Cube, PlacedByAddingTheOffsetToEveryCorner) {
     place_cube(-50.5f, 300.0f, 0.25f);
     for (int i = 0; i < kCubeCorners; ++i) {
