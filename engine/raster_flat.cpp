@@ -162,16 +162,19 @@ RETRACE_CPU_CLONES void draw_rows(const FlatSetup& s, float first_row, int count
     }
 }
 
-// A corner of g_tri just after the projection, read as project_triangle
-// writes it: x and y in one 8-byte load, z alone. A load that straddles two stores cannot take
-// its value from the store queue and waits until both stores have reached the
-// cache; read straight after the projection, that wait is most of a small
-// triangle's set-up.
+// A corner of g_tri as the projection leaves it, read as it was written: x
+// and y in one 8-byte load, z in a 4-byte load of its own, which the compiler
+// may not widen to take in u as well. A load that straddles two stores cannot
+// take its value from the store queue and waits until both have reached the
+// cache; right after the projection, that wait is most of a small triangle's
+// set-up.
 using Floats2 = float __attribute__((vector_size(8)));
 Vec3 projected_corner(const TriVertex& corner) {
     Floats2 xy;
     std::memcpy(&xy, &corner.x, sizeof xy);
-    return {xy[0], xy[1], corner.z};
+    float z;
+    __atomic_load(&corner.z, &z, __ATOMIC_RELAXED);
+    return {xy[0], xy[1], z};
 }
 
 }  // namespace
