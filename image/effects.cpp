@@ -45,11 +45,7 @@ RETRACE_CPU_CLONES static void subtract_clamped(const std::uint8_t* src, std::ui
     }
 }
 
-// What fade_buffer subtracts from each byte for a level: below 0 nothing;
-// from 255 on every byte reaches 0.
-static std::uint8_t fade_amount(int level) {
-    return static_cast<std::uint8_t>(std::clamp(level, 0, 255));
-}
+std::uint8_t fade_amount(int level) { return static_cast<std::uint8_t>(std::clamp(level, 0, 255)); }
 
 void fade_buffer(int level, std::uint32_t* buffer) {
     if (level <= 0) return;
@@ -99,7 +95,7 @@ RETRACE_CPU_CLONES void add_faded_to_frame_from(const std::uint32_t* base, const
     for (int i = 0; i < kFrameBytes; i += kLane) {
         Bytes32 s, f;
         std::memcpy(&s, in + i, kLane);
-        s -= s < amount ? s : amount;
+        subtract_clamped_lanes(s, amount);
         std::memcpy(out + i, &s, kLane);
         std::memcpy(&f, under + i, kLane);
         add_saturated_lanes(f, s);

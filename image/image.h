@@ -77,6 +77,9 @@ void expand_palette(const std::uint8_t* indices, std::uint32_t* dst, int count);
 // buffer[i] = max(0, buffer[i] - level); the scenes pass 0..255, a level below
 // 0 leaves the buffer as it is.
 void fade_buffer(int level, std::uint32_t* buffer);
+// What fade_buffer subtracts from each byte for a level: below 0 nothing;
+// from 255 on every byte reaches 0.
+std::uint8_t fade_amount(int level);
 // destination[i] = max(0, source[i] - r), r = next random value mod 128, drawn
 // once per row from the top, 200 draws per call. Writes only destination,
 // which may be source itself.

@@ -4,7 +4,6 @@
 // that starts from scene 7's last frame. From position 29 the screen darkens,
 // and the scene, and with it the demo, ends at row 50 of that position.
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -174,7 +173,7 @@ static_assert(kRowBytes % sizeof(Bytes32) == 0);
 
 // add_wave_picture; with `trail`, each finished block is then averaged with
 // g_prev_frame's, kept there as the trail's next frame, and shown in g_frame
-// darkened by `darkening` (as fade_buffer's rule: max(0, byte - darkening)).
+// darkened by `darkening`: max(0, byte - darkening).
 RETRACE_CPU_CLONES static void add_wave_rows(const std::uint32_t* picture, float phase, bool trail,
                                             std::uint8_t darkening) {
     const auto* in = reinterpret_cast<const std::uint8_t*>(picture);
@@ -233,10 +232,9 @@ void scene8_draw() {
     draw_tower_on_black();
     // The picture, the blend with the trail and its save, and past position
     // 28 the darkening, in one pass over the frame: the darkening is shown
-    // but never enters the trail. fade_buffer's levels: none below 0, every
-    // byte to 0 from 255 on.
-    const int level = g_music_pos > kFadePosition - 1 ? std::clamp(g_scene8.fade_out, 0, 255) : 0;
-    add_wave_rows(g_texture, g_scene8.wave_phase, true, static_cast<std::uint8_t>(level));
+    // but never enters the trail.
+    const int level = g_music_pos > kFadePosition - 1 ? g_scene8.fade_out : 0;
+    add_wave_rows(g_texture, g_scene8.wave_phase, true, fade_amount(level));
 }
 
 // ---- per-tick update ------------------------------------------------------------
