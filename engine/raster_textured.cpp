@@ -34,8 +34,11 @@ struct Texture {
 // is a chain of float additions (wp, wp + dwp, (wp + dwp) + dwp, ...), which,
 // one span after another, bounds the speed of every pixel; a batch runs the
 // chains of eight spans side by side in the lanes of one vector, each lane
-// adding exactly as the plain chain does. The pixels of one triangle never
-// overlap, so drawing its spans in batches gives the same bits.
+// adding exactly as the plain chain does. The whole 16-pixel spans and the
+// shorter last spans of the rows go to batches of their own: a whole span
+// needs no mask for its end, and every span of its batch takes the same two
+// steps. The pixels of one triangle never overlap, so drawing its spans in
+// batches gives the same bits.
 constexpr int kSpanPixels = 16;  // u and v are divided exactly every 16 pixels
 constexpr int kBatchSpans = 8 * kLanes;
 
@@ -100,9 +103,11 @@ void draw_span(const SpanBatch& b, int j, const Texture& tex) {
 
 // draw_span's rule eight pixels at a time, for spans with 16 pixels of the
 // buffers after their start. Every lane reads its texel, and lanes past the
-// span's end, like those behind the depth buffer, write back what they read.
+// span's end, like those behind the depth buffer, write back what they read;
+// a whole span (kWhole) has no lanes past its end.
+template <bool kWhole>
 [[gnu::always_inline]] inline void draw_span_lanes(const SpanBatch& b, int j, const Texture& tex) {
-    const int first = b.first_pixel[j], count = b.pixels[j];
+    const int first = b.first_pixel[j], count = kWhole ? kSpanPixels : b.pixels[j];
     const Words8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
     // uf + i * duf at pixel i, in 32-bit wrapping arithmetic: the plain
     // stepping's sum.
@@ -112,14 +117,15 @@ void draw_span(const SpanBatch& b, int j, const Texture& tex) {
     // In locals, since the stores below might otherwise change them.
     const std::uint32_t* texels = tex.texels;
     const int column_mask = tex.width - 1, row_mask = tex.height - 1, row_shift = tex.width_shift;
+#pragma GCC unroll 2
     for (int i = 0; i < count; i += kLanes) {
         Floats8 z, w;
         Words8 colour;
         std::memcpy(&z, g_zbuffer + first + i, sizeof z);
         std::memcpy(&w, &b.depth[j][i], sizeof w);
         std::memcpy(&colour, g_frame.pixels + first + i, sizeof colour);
-        const Words8 step = lane + static_cast<std::uint32_t>(i);
-        const auto keep = reinterpret_cast<Words8>(z > w) | (step >= static_cast<std::uint32_t>(count));
+        auto keep = reinterpret_cast<Words8>(z > w);
+        if (!kWhole) keep |= lane + static_cast<std::uint32_t>(i) >= static_cast<std::uint32_t>(count);
         // >> is arithmetic, so negative coordinates wrap like positive ones.
         const Ints8 column = reinterpret_cast<Ints8>(uf) >> 8 & column_mask;
         const Ints8 row = reinterpret_cast<Ints8>(vf) >> 8 & row_mask;
@@ -137,16 +143,27 @@ void draw_span(const SpanBatch& b, int j, const Texture& tex) {
     }
 }
 
-RETRACE_CPU_CLONES void draw_batch(SpanBatch& b, const Texture& tex) {
+template <bool kWhole>
+[[gnu::always_inline]] inline void draw_spans(SpanBatch& b, const Texture& tex) {
     step_depths(b);
     for (int j = 0; j < b.size; ++j) {
-        if (b.first_pixel[j] + kSpanPixels <= kFramePixels)
-            draw_span_lanes(b, j, tex);
+        // A whole span ends inside the frame, so it has its 16 pixels.
+        if (kWhole || b.first_pixel[j] + kSpanPixels <= kFramePixels)
+            draw_span_lanes<kWhole>(b, j, tex);
         else
             draw_span(b, j, tex);
     }
     b.size = 0;
 }
+
+// The batches of a row's last spans, of 1 to 16 pixels, and of whole spans.
+RETRACE_CPU_CLONES void draw_batch(SpanBatch& b, const Texture& tex) { draw_spans<false>(b, tex); }
+RETRACE_CPU_CLONES void draw_whole_batch(SpanBatch& b, const Texture& tex) { draw_spans<true>(b, tex); }
+
+// The spans a row adds: its whole spans, or its last.
+struct RowBatches {
+    SpanBatch whole, last;
+};
 
 // kPacked[bits] lists the lanes whose bits are set, lowest first.
 struct LaneOrder {
@@ -176,12 +193,13 @@ template <typename Vector>
     std::memcpy(to, &packed, sizeof packed);
 }
 
-// The spans of the lanes in `drawn` join the batch, in lane order.
-[[gnu::always_inline]] inline void add_spans(SpanBatch& b, const Masks8& drawn, const Ints8& first_pixel,
-                                             const Ints8& pixels, const Ints8& uf, const Ints8& vf,
-                                             const Ints8& duf, const Ints8& dvf, const Floats8& wp,
-                                             const Floats8& dwp, const Texture& tex) {
-    if (b.size > kBatchSpans - kLanes) draw_batch(b, tex);
+// The spans of the lanes in `drawn` join the batch, in lane order; a full
+// batch is drawn first by `draw`.
+[[gnu::always_inline]] inline void add_spans(SpanBatch& b, void (*draw)(SpanBatch&, const Texture&),
+                                             const Masks8& drawn, const Ints8& first_pixel, const Ints8& pixels,
+                                             const Ints8& uf, const Ints8& vf, const Ints8& duf, const Ints8& dvf,
+                                             const Floats8& wp, const Floats8& dwp, const Texture& tex) {
+    if (b.size > kBatchSpans - kLanes) draw(b, tex);
     unsigned bits = 0;
     for (int k = 0; k < kLanes; ++k) bits |= drawn[k] ? 1u << k : 0u;
     Ints8 order;
@@ -220,7 +238,7 @@ template <typename Vector>
 // whole texel part of u and v: their fraction is dropped.
 
 RETRACE_CPU_CLONES void draw_rows(const PerspectiveSetup& s, int first_row, const PerspectiveRows& ends,
-                                  unsigned drawn_rows, const Texture& tex, SpanBatch& batch) {
+                                  unsigned drawn_rows, const Texture& tex, RowBatches& batches) {
     Floats8 xl, xr, uw, vw, w;
     std::memcpy(&xl, ends.xl, sizeof xl);
     std::memcpy(&xr, ends.xr, sizeof xr);
@@ -242,12 +260,13 @@ RETRACE_CPU_CLONES void draw_rows(const PerspectiveSetup& s, int first_row, cons
     Ints8 p = has_pixels ? start : Ints8{};
     Floats8 u = uw * (1.0f / w), v = vw * (1.0f / w);
     // (A lambda is built for the baseline alone unless it is inlined.)
-    const auto add_row_spans = [&](const Masks8& drawn, const Ints8& count, const Ints8& duf, const Ints8& dvf,
-                                   const Floats8& dwp) __attribute__((always_inline)) {
+    const auto add_row_spans = [&](SpanBatch& batch, void (*draw)(SpanBatch&, const Texture&), const Masks8& drawn,
+                                   const Ints8& count, const Ints8& duf, const Ints8& dvf, const Floats8& dwp)
+                                   __attribute__((always_inline)) {
         Ints8 uf, vf;
         trunc_times_lanes(u, 256, uf);
         trunc_times_lanes(v, 256, vf);
-        add_spans(batch, drawn, p, count, uf, vf, duf, dvf, w, dwp, tex);
+        add_spans(batch, draw, drawn, p, count, uf, vf, duf, dvf, w, dwp, tex);
     };
     for (Masks8 full = n >= kSpanPixels; any_lane(full); full = n >= kSpanPixels) {
         const Floats8 we = w + 16.0f * s.d_w, uwe = uw + 16.0f * s.d_uw, vwe = vw + 16.0f * s.d_vw;
@@ -255,7 +274,7 @@ RETRACE_CPU_CLONES void draw_rows(const PerspectiveSetup& s, int first_row, cons
         Ints8 duf, dvf;
         trunc_times_lanes(ue - u, 16, duf);
         trunc_times_lanes(ve - v, 16, dvf);
-        add_row_spans(full, Ints8{} + kSpanPixels, duf, dvf, (we - w) * 0.0625f);
+        add_row_spans(batches.whole, draw_whole_batch, full, Ints8{} + kSpanPixels, duf, dvf, (we - w) * 0.0625f);
         p = full ? p + kSpanPixels : p;
         n = full ? n - kSpanPixels : n;
         uw = full ? uwe : uw, vw = full ? vwe : vw, w = full ? we : w, u = full ? ue : u, v = full ? ve : v;
@@ -268,7 +287,7 @@ RETRACE_CPU_CLONES void draw_rows(const PerspectiveSetup& s, int first_row, cons
     Ints8 duf, dvf;
     trunc_lanes(256.0f * ((um - u) / m), duf);
     trunc_lanes(256.0f * ((vm - v) / m), dvf);
-    add_row_spans(tail, n, duf, dvf, (wm - w) / m);
+    add_row_spans(batches.last, draw_batch, tail, n, duf, dvf, (wm - w) / m);
 }
 
 // A triangle with every corner more than a pixel left of the screen, or right
@@ -301,14 +320,15 @@ void fill_textured_triangle(const std::uint32_t* texels, int width, int height) 
     PerspectiveSetup setup;
     if (!set_up_perspective(&setup) || beside_screen()) return;
     const Texture tex = {texels, width, height, std::countr_zero(static_cast<unsigned>(width))};
-    SpanBatch batch;
+    RowBatches batches;
     const float last = std::min(static_cast<float>(trunc_to_int(g_tri[2].y)), 199.0f);
     for (float r = first_fill_row(g_tri[0].y, 0.0f); r <= last; r += kLanes) {
         PerspectiveRows ends;
         const unsigned drawn = perspective_rows(setup, r, last, 319.0f, &ends);
-        if (drawn != 0) draw_rows(setup, trunc_to_int(r), ends, drawn, tex, batch);
+        if (drawn != 0) draw_rows(setup, trunc_to_int(r), ends, drawn, tex, batches);
     }
-    draw_batch(batch, tex);
+    draw_whole_batch(batches.whole, tex);
+    draw_batch(batches.last, tex);
 }
 
 void draw_textured_triangle(const std::uint32_t* texels, int width, int height) {
