@@ -131,7 +131,8 @@ static unsigned g_cell_corner_side[kMeshCapacity];
 
 // Every vertex that a face names, taken onto the grid by project_cell_triangle
 // itself, three at a time, so that each comes out as the fill would compute it.
-static void project_mesh_corners(const MeshFace* faces, int face_count, const float* normal_xy) {
+// Returns how many vertices it took: 0 up to the highest that a face names.
+static int project_mesh_corners(const MeshFace* faces, int face_count, const float* normal_xy) {
     // The highest index named, one running maximum per corner slot.
     int highest_a = -1, highest_b = -1, highest_c = -1;
     for (int i = 0; i < face_count; ++i) {
@@ -154,13 +155,30 @@ static void project_mesh_corners(const MeshFace* faces, int face_count, const fl
             g_cell_corner_side[first + k] = corner_side(g_tri[k]);
         }
     }
+    return count;
+}
+
+// Whether every face of a mesh whose vertices 0..count-1 were just projected
+// lies in front of the near plane and misses the grid, so that none draws:
+// the tests misses_grid makes of each face, made of all the vertices at once
+// (a vertex no face names can only make them fail).
+static bool mesh_misses_grid(int count, float near) {
+    unsigned all = ~0u;
+    bool in_front = true;
+    for (int v = 0; v < count; ++v) {
+        all &= g_cell_corner_side[v];
+        in_front &= !(g_verts_out[v].z < near);
+    }
+    if (!in_front) return false;
+    return (all & (kPastRow48 | kBeforeRow0)) != 0 || ((all & (kFarLeft | kFarRight)) != 0 && (all & kReachesRow0) != 0);
 }
 
 void draw_mesh_cells(const MeshFace* faces, int face_count, const float* normal_xy, bool reversed) {
     assert(face_count <= 0 || (faces != nullptr && normal_xy != nullptr));
-    project_mesh_corners(faces, face_count, normal_xy);
+    const int vertex_count = project_mesh_corners(faces, face_count, normal_xy);
     // As clip_near_plane decides it: a z that is not a number is in front.
     const float near = 1.0f - g_view_dist;
+    if (mesh_misses_grid(vertex_count, near)) return;
     for (int i = 0; i < face_count; ++i) {
         const MeshFace& face = faces[i];
         const int corners[3] = {reversed ? face.c : face.a, face.b, reversed ? face.a : face.c};

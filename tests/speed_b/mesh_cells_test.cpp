@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -31,14 +32,26 @@ struct MeshCase {
     float spread;  // half the side of the box the vertices lie in, camera units
     float z_low;   // lowest z: below 1 - D puts vertices behind the near plane
     bool reversed;
+    float x, y;      // the box's centre
+    float behind_y;  // the centre's y for vertices behind the near plane
+    bool draws;      // whether any cell is drawn
 };
 
+// Past row 48 for every z from -20 to 300: y * 80 / (80 + z) above 24; left
+// of column 0: x * 80 / (80 + z) below -40.
 TEST(MeshCells, OneProjectionPerVertexDrawsWhatFaceByFaceDraws) {
     const MeshCase cases[] = {
-        {"all in front, small", 60.0f, -20.0f, false},
-        {"all in front, reversed", 60.0f, -20.0f, true},
-        {"some behind the near plane", 150.0f, -200.0f, false},
-        {"larger than the grid, some behind", 2000.0f, -120.0f, true},
+        {"all in front, small", 60.0f, -20.0f, false, 0.0f, 0.0f, 0.0f, true},
+        {"all in front, reversed", 60.0f, -20.0f, true, 0.0f, 0.0f, 0.0f, true},
+        {"some behind the near plane", 150.0f, -200.0f, false, 0.0f, 0.0f, 0.0f, true},
+        {"larger than the grid, some behind", 2000.0f, -120.0f, true, 0.0f, 0.0f, 0.0f, true},
+        {"wholly below the grid", 60.0f, -20.0f, false, 0.0f, 500.0f, 500.0f, false},
+        {"below the grid, reaching into it", 60.0f, -20.0f, false, 0.0f, 80.0f, 80.0f, true},
+        {"wholly left of the grid", 60.0f, -20.0f, false, -500.0f, 0.0f, 0.0f, false},
+        {"left of the grid, reaching into it", 60.0f, -20.0f, true, -100.0f, 0.0f, 0.0f, true},
+        // Every vertex projects past row 48, but the parts in front of the near
+        // plane of faces that cross it reach the grid.
+        {"in front below the grid, behind it above", 60.0f, -200.0f, false, 0.0f, 500.0f, -500.0f, true},
     };
     constexpr int kVertices = 300, kFaces = 900;
     for (const MeshCase& c : cases) {
@@ -46,8 +59,13 @@ TEST(MeshCells, OneProjectionPerVertexDrawsWhatFaceByFaceDraws) {
         g_view_dist = 80.0f;
         std::vector<float> normal_xy(2 * kVertices);
         for (int v = 0; v < kVertices; ++v) {
-            g_verts_out[v] = {noise.between(-c.spread, c.spread), noise.between(-c.spread, c.spread),
-                              noise.between(c.z_low, 300.0f)};
+            const float x = c.x + noise.between(-c.spread, c.spread), y = noise.between(-c.spread, c.spread);
+            float z = noise.between(c.z_low, 300.0f);
+            const bool behind = z < 1.0f - g_view_dist;
+            // Behind the eye, not between it and the near plane: such a
+            // vertex projects to the other side, past the same edge.
+            if (behind) z = std::min(z, -1.0f - g_view_dist);
+            g_verts_out[v] = {x, y + (behind ? c.behind_y : c.y), z};
             normal_xy[2 * v] = noise.between(-1.0f, 1.0f);
             normal_xy[2 * v + 1] = noise.between(-1.0f, 1.0f);
         }
@@ -67,7 +85,7 @@ TEST(MeshCells, OneProjectionPerVertexDrawsWhatFaceByFaceDraws) {
         const Grid expected = grid();
         int drawn = 0;
         for (float d : expected.depth) drawn += d != 0.0f;
-        EXPECT_GT(drawn, 100) << c.name;
+        EXPECT_EQ(drawn > 0, c.draws) << c.name << ": " << drawn << " cells";
 
         clear_grid();
         draw_mesh_cells(faces.data(), kFaces, normal_xy.data(), c.reversed);
