@@ -212,6 +212,9 @@ void draw_flat_triangle(int blue, int green, int red, int new_shade);
 void fill_flat_triangle(int blue, int green, int red, int new_shade);
 // The fill after its projection: for a g_tri as project_triangle leaves it.
 void fill_projected_flat_triangle(int blue, int green, int red, int new_shade);
+// What that fill does to g_face_shade alone, for a triangle that is known to
+// draw no pixel.
+void take_flat_triangle_shade(int new_shade);
 
 // The cell grid, 80 x 50 cells row by row (index row * 80 + column). A scene
 // clears both before drawing a frame's meshes; rasterizer C writes a cell's

@@ -184,7 +184,10 @@ void fill_flat_triangle(int blue, int green, int red, int new_shade) {
     fill_projected_flat_triangle(blue, green, red, new_shade);
 }
 
-void fill_projected_flat_triangle(int blue, int green, int red, int new_shade) {
+// The fill's first step on a projected g_tri: the drop of a triangle that
+// faces away, and with new_shade the triangle's shade into g_face_shade.
+// False when the triangle is dropped.
+static bool take_shade(int new_shade) {
     const TriVertex* t = g_tri;
     const Vec3 a = projected_corner(t[0]), b = projected_corner(t[1]), c = projected_corner(t[2]);
     // The normal of the projected triangle (screen x, y with camera z).
@@ -195,16 +198,24 @@ void fill_projected_flat_triangle(int blue, int green, int red, int new_shade) {
     // length lies between 2^-20 and 2^64, so the quotient is a normal float):
     // such a triangle is dropped before its length is taken.
     const float squares = n.x * n.x + n.y * n.y + n.z * n.z;
-    if (n.z < -kLeastDroppedNz && squares <= FLT_MAX) return;
+    if (n.z < -kLeastDroppedNz && squares <= FLT_MAX) return false;
     // A length is a root: at least 0, +inf or not a number, so nz is negative
     // only where n.z is; a triangle that keeps the shade it is given needs no
     // more of nz than that.
     if (new_shade != 0 || n.z < 0.0f) {
         const float nz = n.z / vec3_length(n);
-        if (nz < 0.0f) return;
+        if (nz < 0.0f) return false;
         // The second half of a quad takes the first half's shade, so both match.
         if (new_shade != 0) g_face_shade = nz;
     }
+    return true;
+}
+
+void take_flat_triangle_shade(int new_shade) { take_shade(new_shade); }
+
+void fill_projected_flat_triangle(int blue, int green, int red, int new_shade) {
+    if (!take_shade(new_shade)) return;
+    const TriVertex* t = g_tri;
     const float shade = g_face_shade;
     FlatSetup s;
     s.colour = shaded(blue, shade) | shaded(green, shade) << 8 | shaded(red, shade) << 16;

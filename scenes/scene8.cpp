@@ -116,6 +116,21 @@ static bool cube_in_front() {
     return true;
 }
 
+// Whether the projected cube lies wholly where rasterizer B draws no row: a
+// triangle's rows run from trunc(y0) + 1, row 1 at the least, to trunc(y2),
+// row 199 at the most, so none for corners all above 1 or all at 199 or below.
+static bool cube_beside_rows() {
+    bool above = true, below = true;
+    for (const Vec3& v : s_cube_screen) {
+        above = above && v.y < 1.0f;
+        below = below && v.y >= 199.0f;
+    }
+    return above || below;
+}
+
+// For a triangle that draws no pixel: only the shade it leaves to the next.
+static void take_shade(int, int, int, int new_shade) { take_flat_triangle_shade(new_shade); }
+
 static void set_tri_corner(const Vec3* corners, int slot, int corner) {
     const Vec3& v = corners[corner];
     g_tri[slot].x = v.x;
@@ -145,7 +160,9 @@ void draw_cube() {
     // by triangle.
     if (cube_in_front()) {
         project_cube();
-        draw_faces(s_cube_screen, fill_projected_flat_triangle);
+        // A cube beside the screen's rows still leaves the shade of its last
+        // quad to the next cube's.
+        draw_faces(s_cube_screen, cube_beside_rows() ? take_shade : fill_projected_flat_triangle);
     } else {
         draw_faces(g_cube_view, draw_flat_triangle);
     }

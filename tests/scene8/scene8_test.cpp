@@ -146,6 +146,33 @@ TEST(Cube, DrawsWhatItsTrianglesDrawOneByOneInFrontOfAndAcrossTheNearPlane) {
     }
 }
 
+// Cubes from wholly above the screen's rows to wholly below them: one that
+// draws no row is not filled, but the shade its quads leave for the next
+// cube's must be what its triangles leave.
+TEST(Cube, BesideTheRowsLeavesTheShadeItsTrianglesLeave) {
+    int beside = 0, drawing = 0;
+    for (float dy = -400.0f; dy <= 400.0f; dy += 9.0f) {
+        look_from({0.0f, 0.0f, -100.0f}, {0.0f, 0.0f, 0.0f}, 1.0471975803375244f);
+        place_cube(0.0f, dy, 0.0f);
+        transform_to_view(g_cube_moved, g_cube_view, kCubeCorners);
+        std::memset(g_frame.pixels, 0, kFrameBytes);
+        std::memset(g_zbuffer, 0, sizeof g_zbuffer);
+        g_face_shade = 0.5f;
+        draw_cube_triangle_by_triangle();
+        const std::vector<std::uint32_t> expected(g_frame.pixels, g_frame.pixels + kFramePixels);
+        const float expected_shade = g_face_shade;
+        (colours_drawn().empty() ? beside : drawing) += 1;
+        std::memset(g_frame.pixels, 0, kFrameBytes);
+        std::memset(g_zbuffer, 0, sizeof g_zbuffer);
+        g_face_shade = 0.5f;
+        draw_cube();
+        EXPECT_EQ(std::memcmp(expected.data(), g_frame.pixels, kFrameBytes), 0) << "dy " << dy;
+        EXPECT_EQ(g_face_shade, expected_shade) << "dy " << dy;
+    }
+    EXPECT_GT(beside, 10);
+    EXPECT_GT(drawing, 10);
+}
+
 TEST(Cube, PlacedByAddingTheOffsetToEveryCorner) {
     place_cube(-50.5f, 300.0f, 0.25f);
     for (int i = 0; i < kCubeCorners; ++i) {
