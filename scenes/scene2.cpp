@@ -164,9 +164,11 @@ void shape_sphere_small(float phase) { shape_sphere(phase, 50.0, 20.0); }
 // otherwise a flare at corner trunc(v.x * d / (d + v.z) + kFlareLeft),
 // trunc(v.y * d / (d + v.z) + kFlareTop). Here eight points are projected at
 // a time, each lane in the same float operations, before their flares are
-// added in the points' order.
-RETRACE_CPU_CLONES static void draw_flares(const MappedFlare& flare) {
+// added in the points' order; the flare is mapped once, by map.
+RETRACE_CPU_CLONES static void draw_flares(void (*map)(MappedFlare*)) {
     static_assert(kSpherePoints % kLanes == 0);
+    MappedFlare flare;
+    map(&flare);
     const float d = g_view_dist;
     for (int i = 0; i < kSpherePoints; i += kLanes) {
         Floats8 x, y, z;
@@ -185,17 +187,8 @@ RETRACE_CPU_CLONES static void draw_flares(const MappedFlare& flare) {
     }
 }
 
-void draw_flares_bgr() {
-    MappedFlare flare;
-    map_flare_bgr(&flare);
-    draw_flares(flare);
-}
-
-void draw_flares_grb() {
-    MappedFlare flare;
-    map_flare_grb(&flare);
-    draw_flares(flare);
-}
+void draw_flares_bgr() { draw_flares(map_flare_bgr); }
+void draw_flares_grb() { draw_flares(map_flare_grb); }
 
 constexpr int kLaneBytes = sizeof(Bytes32);
 

@@ -202,14 +202,12 @@ RETRACE_CPU_CLONES void map_flare_grb(MappedFlare* flare) { map_flare<Grb>(*flar
 
 RETRACE_CPU_CLONES void add_mapped_flare(const MappedFlare& flare, int x, int y) { add_flare_rows(flare, x, y); }
 
-void add_flare_bgr(int x, int y) {
+// Likewise for one flare.
+static void add_flare(void (*map)(MappedFlare*), int x, int y) {
     MappedFlare flare;
-    map_flare_bgr(&flare);
+    map(&flare);
     add_mapped_flare(flare, x, y);
 }
 
-void add_flare_grb(int x, int y) {
-    MappedFlare flare;
-    map_flare_grb(&flare);
-    add_mapped_flare(flare, x, y);
-}
+void add_flare_bgr(int x, int y) { add_flare(map_flare_bgr, x, y); }
+void add_flare_grb(int x, int y) { add_flare(map_flare_grb, x, y); }
