@@ -34,11 +34,12 @@ struct Texture {
 // is a chain of float additions (wp, wp + dwp, (wp + dwp) + dwp, ...), which,
 // one span after another, bounds the speed of every pixel; a batch runs the
 // chains of eight spans side by side in the lanes of one vector, each lane
-// adding exactly as the plain chain does. The whole 16-pixel spans and the
-// shorter last spans of the rows go to batches of their own: a whole span
-// needs no mask for its end, and every span of its batch takes the same two
-// steps. The pixels of one triangle never overlap, so drawing its spans in
-// batches gives the same bits.
+// adding exactly as the plain chain does. Spans are drawn eight pixels a
+// step, and each batch holds spans that take the same steps, so that the loop
+// over them always ends where it is guessed to: the whole 16-pixel spans,
+// which need no mask for their end, the rows' last spans of 9 to 15 pixels,
+// and those of 1 to 8. The pixels of one triangle never overlap, so drawing
+// its spans in batches gives the same bits.
 constexpr int kSpanPixels = 16;  // u and v are divided exactly every 16 pixels
 constexpr int kBatchSpans = 8 * kLanes;
 
@@ -54,8 +55,9 @@ struct SpanBatch {
     alignas(32) float depth[kBatchSpans][kSpanPixels];  // [j][i]: depth at pixel i of span j
 };
 
-// depth[j][i] = wp[j] with dwp[j] added i times, in that order. The lanes
-// past the last span step zeros.
+// depth[j][i] = wp[j] with dwp[j] added i times, in that order, for the
+// first kPixels pixels of each span. The lanes past the last span step zeros.
+template <int kPixels>
 [[gnu::always_inline]] inline void step_depths(SpanBatch& b) {
     std::memset(b.wp + b.size, 0, sizeof(float) * kLanes);
     std::memset(b.dwp + b.size, 0, sizeof(float) * kLanes);
@@ -64,7 +66,7 @@ struct SpanBatch {
         std::memcpy(&w, b.wp + j, sizeof w);
         std::memcpy(&dw, b.dwp + j, sizeof dw);
         // Eight steps of eight spans at a time, turned into eight spans' steps.
-        for (int i = 0; i < kSpanPixels; i += kLanes) {
+        for (int i = 0; i < kPixels; i += kLanes) {
             // (Unrolled, the vectors stay in registers.)
             Floats8 steps[kLanes], spans[kLanes];
 #pragma GCC unroll 8
@@ -101,13 +103,13 @@ void draw_span(const SpanBatch& b, int j, const Texture& tex) {
     }
 }
 
-// draw_span's rule eight pixels at a time, for spans with 16 pixels of the
-// buffers after their start. Every lane reads its texel, and lanes past the
-// span's end, like those behind the depth buffer, write back what they read;
-// a whole span (kWhole) has no lanes past its end.
-template <bool kWhole>
+// draw_span's rule for a span of at most kSteps * 8 pixels, eight at a time,
+// with kSteps * 8 pixels of the buffers after its start. Every lane reads its
+// texel, and lanes past the span's end (kMasked), like those behind the depth
+// buffer, write back what they read.
+template <int kSteps, bool kMasked>
 [[gnu::always_inline]] inline void draw_span_lanes(const SpanBatch& b, int j, const Texture& tex) {
-    const int first = b.first_pixel[j], count = kWhole ? kSpanPixels : b.pixels[j];
+    const int first = b.first_pixel[j], count = b.pixels[j];
     const Words8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
     // uf + i * duf at pixel i, in 32-bit wrapping arithmetic: the plain
     // stepping's sum.
@@ -118,14 +120,14 @@ template <bool kWhole>
     const std::uint32_t* texels = tex.texels;
     const int column_mask = tex.width - 1, row_mask = tex.height - 1, row_shift = tex.width_shift;
 #pragma GCC unroll 2
-    for (int i = 0; i < count; i += kLanes) {
+    for (int i = 0; i < kSteps * kLanes; i += kLanes) {
         Floats8 z, w;
         Words8 colour;
         std::memcpy(&z, g_zbuffer + first + i, sizeof z);
         std::memcpy(&w, &b.depth[j][i], sizeof w);
         std::memcpy(&colour, g_frame.pixels + first + i, sizeof colour);
         auto keep = reinterpret_cast<Words8>(z > w);
-        if (!kWhole) keep |= lane + static_cast<std::uint32_t>(i) >= static_cast<std::uint32_t>(count);
+        if (kMasked) keep |= lane + static_cast<std::uint32_t>(i) >= static_cast<std::uint32_t>(count);
         // >> is arithmetic, so negative coordinates wrap like positive ones.
         const Ints8 column = reinterpret_cast<Ints8>(uf) >> 8 & column_mask;
         const Ints8 row = reinterpret_cast<Ints8>(vf) >> 8 & row_mask;
@@ -143,26 +145,29 @@ template <bool kWhole>
     }
 }
 
-template <bool kWhole>
+template <int kSteps, bool kMasked>
 [[gnu::always_inline]] inline void draw_spans(SpanBatch& b, const Texture& tex) {
-    step_depths(b);
+    constexpr int kPixels = kSteps * kLanes;
+    step_depths<kPixels>(b);
     for (int j = 0; j < b.size; ++j) {
         // A whole span ends inside the frame, so it has its 16 pixels.
-        if (kWhole || b.first_pixel[j] + kSpanPixels <= kFramePixels)
-            draw_span_lanes<kWhole>(b, j, tex);
+        if (!kMasked || b.first_pixel[j] + kPixels <= kFramePixels)
+            draw_span_lanes<kSteps, kMasked>(b, j, tex);
         else
             draw_span(b, j, tex);
     }
     b.size = 0;
 }
 
-// The batches of a row's last spans, of 1 to 16 pixels, and of whole spans.
-RETRACE_CPU_CLONES void draw_batch(SpanBatch& b, const Texture& tex) { draw_spans<false>(b, tex); }
-RETRACE_CPU_CLONES void draw_whole_batch(SpanBatch& b, const Texture& tex) { draw_spans<true>(b, tex); }
+// The batches of whole spans, and of the rows' last spans of 9 to 15 and of
+// 1 to 8 pixels.
+RETRACE_CPU_CLONES void draw_whole_batch(SpanBatch& b, const Texture& tex) { draw_spans<2, false>(b, tex); }
+RETRACE_CPU_CLONES void draw_long_batch(SpanBatch& b, const Texture& tex) { draw_spans<2, true>(b, tex); }
+RETRACE_CPU_CLONES void draw_short_batch(SpanBatch& b, const Texture& tex) { draw_spans<1, true>(b, tex); }
 
-// The spans a row adds: its whole spans, or its last.
+// The spans a row adds: its whole spans, then its last, long or short.
 struct RowBatches {
-    SpanBatch whole, last;
+    SpanBatch whole, long_last, short_last;
 };
 
 // kPacked[bits] lists the lanes whose bits are set, lowest first.
@@ -287,7 +292,11 @@ RETRACE_CPU_CLONES void draw_rows(const PerspectiveSetup& s, int first_row, cons
     Ints8 duf, dvf;
     trunc_lanes(256.0f * ((um - u) / m), duf);
     trunc_lanes(256.0f * ((vm - v) / m), dvf);
-    add_row_spans(batches.last, draw_batch, tail, n, duf, dvf, (wm - w) / m);
+    const Floats8 dwp = (wm - w) / m;
+    const Masks8 short_tail = tail & (n <= kLanes);
+    if (any_lane(short_tail)) add_row_spans(batches.short_last, draw_short_batch, short_tail, n, duf, dvf, dwp);
+    const Masks8 long_tail = tail & ~short_tail;
+    if (any_lane(long_tail)) add_row_spans(batches.long_last, draw_long_batch, long_tail, n, duf, dvf, dwp);
 }
 
 // A triangle with every corner more than a pixel left of the screen, or right
@@ -328,7 +337,8 @@ void fill_textured_triangle(const std::uint32_t* texels, int width, int height) 
         if (drawn != 0) draw_rows(setup, trunc_to_int(r), ends, drawn, tex, batches);
     }
     draw_whole_batch(batches.whole, tex);
-    draw_batch(batches.last, tex);
+    draw_long_batch(batches.long_last, tex);
+    draw_short_batch(batches.short_last, tex);
 }
 
 void draw_textured_triangle(const std::uint32_t* texels, int width, int height) {
