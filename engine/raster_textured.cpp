@@ -264,14 +264,11 @@ RETRACE_CPU_CLONES void draw_rows(const PerspectiveSetup& s, int first_row, cons
     const auto start = reinterpret_cast<Ints8>(reinterpret_cast<Words8>(r) * kFrameWidth + reinterpret_cast<Words8>(left));
     Ints8 p = has_pixels ? start : Ints8{};
     Floats8 u = uw * (1.0f / w), v = vw * (1.0f / w);
-    // (A lambda is built for the baseline alone unless it is inlined.)
-    const auto add_row_spans = [&](SpanBatch& batch, void (*draw)(SpanBatch&, const Texture&), const Masks8& drawn,
-                                   const Ints8& count, const Ints8& duf, const Ints8& dvf, const Floats8& dwp)
-                                   __attribute__((always_inline)) {
-        Ints8 uf, vf;
+    // The spans' first texels, in 8.8. (A lambda is built for the baseline
+    // alone unless it is inlined.)
+    const auto texel_starts = [&](Ints8& uf, Ints8& vf) __attribute__((always_inline)) {
         trunc_times_lanes(u, 256, uf);
         trunc_times_lanes(v, 256, vf);
-        add_spans(batch, draw, drawn, p, count, uf, vf, duf, dvf, w, dwp, tex);
     };
     for (Masks8 full = n >= kSpanPixels; any_lane(full); full = n >= kSpanPixels) {
         const Floats8 we = w + 16.0f * s.d_w, uwe = uw + 16.0f * s.d_uw, vwe = vw + 16.0f * s.d_vw;
@@ -279,7 +276,10 @@ RETRACE_CPU_CLONES void draw_rows(const PerspectiveSetup& s, int first_row, cons
         Ints8 duf, dvf;
         trunc_times_lanes(ue - u, 16, duf);
         trunc_times_lanes(ve - v, 16, dvf);
-        add_row_spans(batches.whole, draw_whole_batch, full, Ints8{} + kSpanPixels, duf, dvf, (we - w) * 0.0625f);
+        Ints8 uf, vf;
+        texel_starts(uf, vf);
+        add_spans(batches.whole, draw_whole_batch, full, p, Ints8{} + kSpanPixels, uf, vf, duf, dvf, w,
+                  (we - w) * 0.0625f, tex);
         p = full ? p + kSpanPixels : p;
         n = full ? n - kSpanPixels : n;
         uw = full ? uwe : uw, vw = full ? vwe : vw, w = full ? we : w, u = full ? ue : u, v = full ? ve : v;
@@ -293,10 +293,14 @@ RETRACE_CPU_CLONES void draw_rows(const PerspectiveSetup& s, int first_row, cons
     trunc_lanes(256.0f * ((um - u) / m), duf);
     trunc_lanes(256.0f * ((vm - v) / m), dvf);
     const Floats8 dwp = (wm - w) / m;
+    Ints8 uf, vf;
+    texel_starts(uf, vf);
     const Masks8 short_tail = tail & (n <= kLanes);
-    if (any_lane(short_tail)) add_row_spans(batches.short_last, draw_short_batch, short_tail, n, duf, dvf, dwp);
+    if (any_lane(short_tail))
+        add_spans(batches.short_last, draw_short_batch, short_tail, p, n, uf, vf, duf, dvf, w, dwp, tex);
     const Masks8 long_tail = tail & ~short_tail;
-    if (any_lane(long_tail)) add_row_spans(batches.long_last, draw_long_batch, long_tail, n, duf, dvf, dwp);
+    if (any_lane(long_tail))
+        add_spans(batches.long_last, draw_long_batch, long_tail, p, n, uf, vf, duf, dvf, w, dwp, tex);
 }
 
 // A triangle with every corner more than a pixel left of the screen, or right
