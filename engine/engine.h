@@ -237,6 +237,12 @@ void project_cell_triangle();
 // then draw_cell_triangle(g_env_map, 64, 64). Vertex indices must be below
 // kMeshCapacity.
 void draw_mesh_cells(const MeshFace* faces, int face_count, const float* normal_xy, bool reversed);
+// Rasterizer A over faces[0..face_count) of the mesh in g_verts_out, with
+// g_texture (256x256) at u, v = (normal_xy[2k] + 1) * scale,
+// (normal_xy[2k+1] + 1) * scale for vertex k; reversed draws each face's
+// corners c, b, a. Scenes 3 and 5 use it with scale 120 and 127.
+void draw_mesh_textured(const MeshFace* faces, int face_count, const float* normal_xy, float scale,
+                        bool reversed);
 
 // ---- set-up shared by the rasterizers (not for scene code) -----------------------
 

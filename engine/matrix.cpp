@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "engine/float_lanes.h"
-#include "platform/cpu_clones.h"
+#include "simd/float_lanes.h"
+#include "simd/cpu_clones.h"
 
 Matrix4 g_matrix_tmp = kIdentityMatrix;
 

@@ -14,9 +14,9 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "engine/float_lanes.h"
+#include "simd/float_lanes.h"
 #include "image/image.h"
-#include "platform/cpu_clones.h"
+#include "simd/cpu_clones.h"
 
 float g_face_shade = 0.0f;
 

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "engine/float_lanes.h"
-#include "platform/cpu_clones.h"
+#include "simd/float_lanes.h"
+#include "simd/cpu_clones.h"
 
 // The point where the edge from p (in front) to q (behind) meets the plane
 // z = near; z is set to near exactly so that w = 1/(z + D) comes out as 1.

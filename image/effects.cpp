@@ -1,12 +1,15 @@
 // Whole-frame effects on 64000-pixel buffers seen as 256000 bytes: every byte,
 // the fourth one of each pixel included, gets the same rule, so no effect knows
 // about colour channels. The byte rules run on 32 bytes at a time (GCC vector
-// types); each lane computes exactly the byte rule written beside it.
-#include "image/byte_lanes.h"
+// types); each lane computes exactly the byte rule written beside it. Only the
+// add of pixel runs at the end keeps the fourth byte, for layers added over
+// part of a row.
+#include "simd/byte_lanes.h"
 #include "image/image.h"
-#include "platform/cpu_clones.h"
+#include "simd/cpu_clones.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 constexpr int kLane = sizeof(Bytes32);
@@ -126,3 +129,41 @@ RETRACE_CPU_CLONES static void blend_frame_with_prev(bool save) {
 void blend_with_prev() { blend_frame_with_prev(false); }
 
 void blend_with_prev_and_save() { blend_frame_with_prev(true); }
+
+// 32 bytes a step; an amount past 255 saturates every byte as 255 does.
+RETRACE_CPU_CLONES void brighten_frame(int amount) {
+    assert(amount >= 0);
+    static_assert(kFrameBytes % sizeof(Bytes32) == 0);
+    const Bytes32 raise = Bytes32{} + static_cast<std::uint8_t>(std::min(amount, 255));
+    std::uint8_t* bytes = frame_bytes(g_frame);
+    for (int i = 0; i < kFrameBytes; i += sizeof(Bytes32)) {
+        Bytes32 f;
+        std::memcpy(&f, bytes + i, sizeof f);
+        add_saturated_lanes(f, raise);
+        std::memcpy(bytes + i, &f, sizeof f);
+    }
+}
+
+// 8 pixels a step, each lane by the byte rule of the tail, with the fourth
+// bytes of the source masked to 0 so that the frame's stay.
+RETRACE_CPU_CLONES void add_colours_saturated(std::uint32_t* out_pixels, const std::uint32_t* in_pixels,
+                                              int count) {
+    std::uint8_t* out = bytes_of(out_pixels);
+    const std::uint8_t* in = bytes_of(in_pixels);
+    const int bytes = 4 * count;
+    int i = 0;
+    for (; i + kLane <= bytes; i += kLane) {
+        Bytes32 f, s;
+        std::memcpy(&f, out + i, kLane);
+        std::memcpy(&s, in + i, kLane);
+        s &= Bytes32{255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0,
+                     255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0};
+        add_saturated_lanes(f, s);
+        std::memcpy(out + i, &f, kLane);
+    }
+    for (; i < bytes; i += 4) {
+        out[i] = add_saturated(out[i], in[i]);
+        out[i + 1] = add_saturated(out[i + 1], in[i + 1]);
+        out[i + 2] = add_saturated(out[i + 2], in[i + 2]);
+    }
+}

@@ -97,9 +97,20 @@ void add_faded_to_frame(const std::uint32_t* source, int level, std::uint32_t* f
 // The same over a copy of base: g_frame[i] = min(255, base[i] + faded[i]).
 void add_faded_to_frame_from(const std::uint32_t* base, const std::uint32_t* source, int level,
                              std::uint32_t* faded);
+// g_frame[i] = min(255, g_frame[i] + amount) for amount >= 0.
+void brighten_frame(int amount);
 // g_prev_frame = g_frame.
 void save_prev_frame();
 // g_frame[i] = (g_frame[i] + g_prev_frame[i]) / 2, rounded down.
 void blend_with_prev();
 // blend_with_prev, then save_prev_frame, in one pass.
 void blend_with_prev_and_save();
+
+// a + b, at most 255: every additive layer of the scenes adds this way.
+inline std::uint8_t add_saturated(std::uint8_t a, std::uint8_t b) {
+    const int sum = a + b;
+    return static_cast<std::uint8_t>(sum > 255 ? 255 : sum);
+}
+// count pixels of in added to out: blue, green and red each by add_saturated,
+// the fourth byte of out kept.
+void add_colours_saturated(std::uint32_t* out, const std::uint32_t* in, int count);

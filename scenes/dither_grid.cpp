@@ -11,10 +11,10 @@
 
 #include "embedded_assets.h"
 #include "engine/engine.h"
-#include "image/byte_lanes.h"
+#include "simd/byte_lanes.h"
 #include "image/image.h"
-#include "platform/cpu_clones.h"
-#include "scenes/scenes.h"
+#include "simd/cpu_clones.h"
+#include "scenes/dither_grid.h"
 
 // Bound to the embedded bytes themselves: a table of another size does not compile.
 const std::uint8_t (&g_dither_glyphs)[kDitherGlyphBytes] = g_asset_dither_glyphs_bin;
@@ -121,20 +121,6 @@ void darken_cells(int amount) {
     for (std::uint8_t& cell : g_cell_shade) {
         const int value = cell - amount;
         cell = static_cast<std::uint8_t>(value < 0 ? 0 : value);
-    }
-}
-
-// 32 bytes a step; an amount past 255 saturates every byte as 255 does.
-RETRACE_CPU_CLONES void brighten_frame(int amount) {
-    assert(amount >= 0);
-    static_assert(kFrameBytes % sizeof(Bytes32) == 0);
-    const Bytes32 raise = Bytes32{} + static_cast<std::uint8_t>(std::min(amount, 255));
-    std::uint8_t* bytes = frame_bytes(g_frame);
-    for (int i = 0; i < kFrameBytes; i += sizeof(Bytes32)) {
-        Bytes32 f;
-        std::memcpy(&f, bytes + i, sizeof f);
-        add_saturated_lanes(f, raise);
-        std::memcpy(bytes + i, &f, sizeof f);
     }
 }
 

@@ -6,8 +6,11 @@
 #include <cstring>
 
 #include "embedded_assets.h"
+#include "engine/engine.h"
 #include "image/image.h"
-#include "scenes/scenes.h"
+#include "scenes/scene1.h"
+#include "scenes/sprites.h"
+#include "scenes/animation.h"
 #include "shell/shell.h"
 
 Scene1State g_scene1;
@@ -135,12 +138,4 @@ void scene1_per_tick() {
     advance(s.angle_x, kTurnX);
     advance(s.angle_y, kTurnY);
     advance(s.angle_z, kTurnZ);
-}
-
-// ---- the scene --------------------------------------------------------------------
-
-void run_scene1() {
-    scene1_setup();
-    // The frame is shown a second time after the catch-up, without a retrace wait.
-    run_scene_loop({scene1_ended, scene1_draw, scene1_per_tick, present_frame});
 }

@@ -9,14 +9,16 @@
 #include <cstring>
 
 #include "embedded_assets.h"
-#include "engine/float_lanes.h"
-#include "image/byte_lanes.h"
+#include "engine/engine.h"
+#include "simd/float_lanes.h"
+#include "simd/byte_lanes.h"
 #include "image/image.h"
-#include "platform/cpu_clones.h"
-#include "scenes/scenes.h"
+#include "simd/cpu_clones.h"
+#include "scenes/scene2.h"
+#include "scenes/sprites.h"
+#include "scenes/animation.h"
 #include "shell/shell.h"
 
-std::uint8_t g_flare[kFlareSide * kFlareSide * 4];
 Vec3 g_sphere_unit[kSpherePoints];
 Vec3 g_sphere_points[kSpherePoints];
 Vec3 g_sphere_turned[kSpherePoints];
@@ -102,10 +104,6 @@ void scene2_setup() {
     restart_tick_clock();
 }
 
-// ---- end test -------------------------------------------------------------------
-
-bool scene2_ended() { return g_music_pos == 10; }
-
 // ---- drawing --------------------------------------------------------------------
 
 // The sines of the ripple's two phases at the points in the order they are
@@ -190,45 +188,20 @@ RETRACE_CPU_CLONES static void draw_flares(void (*map)(MappedFlare*)) {
 void draw_flares_bgr() { draw_flares(map_flare_bgr); }
 void draw_flares_grb() { draw_flares(map_flare_grb); }
 
-constexpr int kLaneBytes = sizeof(Bytes32);
-
-// count pixels of in added to out: blue, green and red with saturation, the
-// frame's fourth byte kept; 8 pixels a step, each lane by the byte rule of
-// the tail (min(255, f + s) = f + min(s, 255 - f), and 255 - f = ~f).
-RETRACE_CPU_CLONES static void add_run(std::uint8_t* out, const std::uint8_t* in, int count) {
-    const int bytes = 4 * count;
-    int i = 0;
-    for (; i + kLaneBytes <= bytes; i += kLaneBytes) {
-        Bytes32 f, s;
-        std::memcpy(&f, out + i, kLaneBytes);
-        std::memcpy(&s, in + i, kLaneBytes);
-        s &= Bytes32{255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0,
-                     255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0};
-        add_saturated_lanes(f, s);
-        std::memcpy(out + i, &f, kLaneBytes);
-    }
-    for (; i < bytes; i += 4) {
-        out[i] = add_saturated(out[i], in[i]);
-        out[i + 1] = add_saturated(out[i + 1], in[i + 1]);
-        out[i + 2] = add_saturated(out[i + 2], in[i + 2]);
-    }
-}
-
 // Screen column c gets strip column t, where t steps from phase + 1 (an 8-bit
 // sum) and goes back to 0 after 249: runs of whole strip columns.
 void add_strip_band(std::uint8_t phase, int row) {
-    const auto* strip = reinterpret_cast<const std::uint8_t*>(g_prev_frame.pixels);
-    std::uint8_t* frame = frame_bytes(g_frame);
+    const std::uint32_t* strip = g_prev_frame.pixels;
     int first = static_cast<std::uint8_t>(phase + 1);
     if (first > kBandPhaseTop) first = 0;
     for (int r = 0; r < kBandRows; ++r) {
         const int screen_row = row + r;
         if (screen_row < 0 || screen_row >= kFrameHeight) continue;
-        const std::uint8_t* in = strip + 4 * r * kStripWidth;
-        std::uint8_t* out = frame + 4 * screen_row * kFrameWidth;
+        const std::uint32_t* in = strip + r * kStripWidth;
+        std::uint32_t* out = g_frame.pixels + screen_row * kFrameWidth;
         for (int c = 0, t = first; c < kFrameWidth; t = 0) {
             const int run = std::min(kFrameWidth - c, kBandPhaseTop + 1 - t);
-            add_run(out + 4 * c, in + 4 * t, run);
+            add_colours_saturated(out + c, in + t, run);
             c += run;
         }
     }
@@ -332,11 +305,4 @@ void scene2_per_tick() {
     advance(s.angle_x, kTurnX);
     advance(s.angle_y, kTurnY);
     advance(s.angle_z, kTurnZ);
-}
-
-// ---- the scene --------------------------------------------------------------------
-
-void run_scene2() {
-    scene2_setup();
-    run_scene_loop({scene2_ended, scene2_draw, scene2_per_tick, nullptr});
 }

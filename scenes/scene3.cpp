@@ -9,9 +9,11 @@
 #include <cstring>
 
 #include "embedded_assets.h"
+#include "engine/engine.h"
 #include "image/image.h"
 #include "scenes/scene3.h"
-#include "scenes/scenes.h"
+#include "scenes/sprites.h"
+#include "scenes/animation.h"
 #include "shell/shell.h"
 
 Scene3State g_scene3;
@@ -83,10 +85,6 @@ void scene3_setup() {
     g_scene3 = Scene3State{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0, kCounterTop};
     restart_tick_clock();
 }
-
-// ---- end test -------------------------------------------------------------------
-
-bool scene3_ended() { return g_music_pos == 14; }
 
 // ---- drawing --------------------------------------------------------------------
 
@@ -220,11 +218,4 @@ void scene3_per_tick() {
     advance(s.angle_y, kTurnY);
     advance(s.angle_z, kTurnZ);
     advance(s.pulse_phase, kPulseStep);
-}
-
-// ---- the scene --------------------------------------------------------------------
-
-void run_scene3() {
-    scene3_setup();
-    run_scene_loop({scene3_ended, scene3_draw, scene3_per_tick, nullptr});
 }

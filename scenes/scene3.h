@@ -18,7 +18,6 @@ extern Scene3State g_scene3;  // written by scene3_setup and scene3_per_tick
 // sphere with the normals of two of them saved, sets the camera and the start
 // values; restarts the tick clock.
 void scene3_setup();
-bool scene3_ended();  // the song is at position 14
 void scene3_draw();
 void scene3_per_tick();
 

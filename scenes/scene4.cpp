@@ -9,9 +9,11 @@
 #include <cstring>
 
 #include "embedded_assets.h"
+#include "engine/engine.h"
 #include "image/image.h"
 #include "scenes/scene4.h"
-#include "scenes/scenes.h"
+#include "scenes/dither_grid.h"
+#include "scenes/animation.h"
 #include "shell/shell.h"
 
 Scene4State g_scene4;
@@ -66,10 +68,6 @@ void scene4_setup() {
     // The ring keeps the sphere's normals apart: those are in g_normal_xy_a.
     compute_normal_xy(g_verts_c, g_faces_b, g_mesh_face_count, g_mesh_vertex_count);
 }
-
-// ---- end test -------------------------------------------------------------------
-
-bool scene4_ended() { return g_music_pos == 20; }
 
 // ---- drawing --------------------------------------------------------------------
 
@@ -134,11 +132,4 @@ void scene4_per_tick() {
     if (s.ring_dim < 0.0f) s.ring_dim = 0.0f;
     s.flash -= kFlashStep;
     if (s.flash < 0) s.flash = 0;
-}
-
-// ---- the scene --------------------------------------------------------------------
-
-void run_scene4() {
-    scene4_setup();
-    run_scene_loop({scene4_ended, scene4_draw, scene4_per_tick, nullptr});
 }

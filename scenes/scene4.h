@@ -20,7 +20,6 @@ extern Scene4State g_scene4;  // written by scene4_setup and scene4_per_tick
 // ring (normals into g_normal_xy), the camera's projection, the start values.
 // The tick clock runs on from the scene before.
 void scene4_setup();
-bool scene4_ended();  // the song is at position 20
 // The ring, dimmed, and the eight spheres into the grid; the dither, the
 // overlay, the flash and the fade-out into g_frame.
 void scene4_draw();

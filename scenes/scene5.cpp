@@ -12,10 +12,12 @@
 #include <cstring>
 
 #include "embedded_assets.h"
+#include "engine/engine.h"
 #include "image/image.h"
-#include "platform/cpu_clones.h"
+#include "simd/cpu_clones.h"
 #include "scenes/scene5.h"
-#include "scenes/scenes.h"
+#include "scenes/dither_grid.h"
+#include "scenes/animation.h"
 #include "shell/shell.h"
 
 int g_split[kFrameHeight];
@@ -74,10 +76,6 @@ void scene5_setup() {
     // The ring starts unturned: any start angles give the same motion, shifted in phase.
     g_scene5 = Scene5State{0.0f, 0.0f, 0.0f, kPulseStart, kFadeStart};
 }
-
-// ---- end test -------------------------------------------------------------------
-
-bool scene5_ended() { return g_music_pos == 22; }
 
 // ---- drawing --------------------------------------------------------------------
 
@@ -198,11 +196,4 @@ void scene5_per_tick() {
     advance(s.angle_z, kTurnZ);
     advance(s.pulse, kPulseStep);
     if (s.fade_level > 0) --s.fade_level;
-}
-
-// ---- the scene --------------------------------------------------------------------
-
-void run_scene5() {
-    scene5_setup();
-    run_scene_loop({scene5_ended, scene5_draw, scene5_per_tick, nullptr});
 }

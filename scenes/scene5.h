@@ -31,7 +31,6 @@ extern Scene5State g_scene5;  // written by scene5_setup and scene5_per_tick
 // pulsing picture into g_prev_frame, the ring at two scales, the camera's
 // projection, the start values. The tick clock runs on from the scene before.
 void scene5_setup();
-bool scene5_ended();  // the song is at position 22
 // Both renders with their thumbnails, split at the seam, faded in, with the
 // pulsing picture added.
 void scene5_draw();

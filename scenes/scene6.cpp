@@ -8,11 +8,12 @@
 #include <cstring>
 
 #include "embedded_assets.h"
-#include "image/byte_lanes.h"
+#include "engine/engine.h"
+#include "simd/byte_lanes.h"
 #include "image/image.h"
-#include "platform/cpu_clones.h"
+#include "simd/cpu_clones.h"
 #include "scenes/scene6.h"
-#include "scenes/scenes.h"
+#include "scenes/animation.h"
 #include "shell/shell.h"
 
 Scene6State g_scene6;
@@ -58,10 +59,6 @@ void scene6_setup() {
     // start values give the same motion, shifted in phase.
     g_scene6 = Scene6State{0.0f, 0.0f, 0.0f};
 }
-
-// ---- end test -------------------------------------------------------------------
-
-bool scene6_ended() { return g_music_pos == 24; }
 
 // ---- drawing --------------------------------------------------------------------
 
@@ -132,11 +129,4 @@ void scene6_per_tick() {
     advance(s.orbit_angle, kOrbitStep);
     advance(s.swing_angle, kSwingStep);
     advance(s.band_phase, kBandStep);
-}
-
-// ---- the scene --------------------------------------------------------------------
-
-void run_scene6() {
-    scene6_setup();
-    run_scene_loop({scene6_ended, scene6_draw, scene6_per_tick, nullptr});
 }

@@ -12,7 +12,6 @@ extern Scene6State g_scene6;  // written by scene6_setup and scene6_per_tick
 // The ring into g_verts_c and g_faces_b, the camera's distance and angle, the
 // start values. The tick clock goes on: the first catch-up counts the set-up.
 void scene6_setup();
-bool scene6_ended();  // the song is at position 24
 void scene6_draw();
 void scene6_per_tick();
 

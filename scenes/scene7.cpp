@@ -6,9 +6,11 @@
 #include <cmath>
 
 #include "embedded_assets.h"
+#include "engine/engine.h"
 #include "image/image.h"
 #include "scenes/scene7.h"
-#include "scenes/scenes.h"
+#include "scenes/dither_grid.h"
+#include "scenes/animation.h"
 #include "shell/shell.h"
 
 Scene7State g_scene7;
@@ -45,10 +47,6 @@ void scene7_setup() {
     g_scene7 = Scene7State{0.0f, kLiftStart};
 }
 
-// ---- end test -------------------------------------------------------------------
-
-bool scene7_ended() { return g_music_pos == 28; }
-
 // ---- drawing --------------------------------------------------------------------
 
 static void set_camera() {
@@ -77,11 +75,4 @@ void scene7_draw() {
 void scene7_per_tick() {
     advance(g_scene7.orbit, kOrbitStep);
     advance(g_scene7.lift, kLiftStep);
-}
-
-// ---- the scene --------------------------------------------------------------------
-
-void run_scene7() {
-    scene7_setup();
-    run_scene_loop({scene7_ended, scene7_draw, scene7_per_tick, nullptr});
 }

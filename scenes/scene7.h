@@ -11,7 +11,6 @@ extern Scene7State g_scene7;  // written by scene7_setup and scene7_per_tick
 // once from the ring turned by fixed angles, the wide view, the start values.
 // The tick clock runs on from the scene before.
 void scene7_setup();
-bool scene7_ended();  // the song is at position 28
 // The camera on its circle, the ring into the grid, the dither and the overlay.
 void scene7_draw();
 void scene7_per_tick();

@@ -8,11 +8,12 @@
 #include <cstring>
 
 #include "embedded_assets.h"
-#include "image/byte_lanes.h"
+#include "engine/engine.h"
+#include "simd/byte_lanes.h"
 #include "image/image.h"
-#include "platform/cpu_clones.h"
+#include "simd/cpu_clones.h"
 #include "scenes/scene8.h"
-#include "scenes/scenes.h"
+#include "scenes/animation.h"
 #include "shell/shell.h"
 
 const Vec3 g_cube_corners[kCubeCorners] = {
@@ -45,11 +46,6 @@ constexpr float kSpreadStart = -1.5707963705062866f;  // -pi/2: sin = -1, spacin
 constexpr float kWobbleStart = 0.0f;
 constexpr float kWaveStart = 0.0f;
 
-// The darkening counts only while the song is at this position; at row 50
-// of it the demo is over.
-constexpr std::uint32_t kFadePosition = 29;
-constexpr std::uint32_t kEndRow = 50;
-
 // Ten layers from y = 300 down in steps of 70: 30 units between the cubes of
 // neighbouring layers.
 constexpr int kLayers = 10;
@@ -76,7 +72,7 @@ void scene8_setup() {
 
 // ---- end test -------------------------------------------------------------------
 
-bool scene8_ended() { return g_music_pos == kFadePosition && g_music_row >= kEndRow; }
+bool scene8_ended() { return g_music_pos == kScene8FadePosition && g_music_row >= kScene8EndRow; }
 
 // ---- drawing --------------------------------------------------------------------
 
@@ -250,7 +246,7 @@ void scene8_draw() {
     // The picture, the blend with the trail and its save, and past position
     // 28 the darkening, in one pass over the frame: the darkening is shown
     // but never enters the trail.
-    const int level = g_music_pos > kFadePosition - 1 ? g_scene8.fade_out : 0;
+    const int level = g_music_pos > kScene8FadePosition - 1 ? g_scene8.fade_out : 0;
     add_wave_rows(g_texture, g_scene8.wave_phase, true, fade_amount(level));
 }
 
@@ -258,16 +254,9 @@ void scene8_draw() {
 
 void scene8_per_tick() {
     Scene8State& s = g_scene8;
-    if (g_music_pos == kFadePosition) step_counter(s.fade_out);
+    if (g_music_pos == kScene8FadePosition) step_counter(s.fade_out);
     advance(s.orbit, kOrbitStep);
     advance(s.wave_phase, kWaveStep);
     advance(s.wobble_y, kWobbleStep);
     advance(s.spread_angle, kSpreadStep);
-}
-
-// ---- the scene --------------------------------------------------------------------
-
-void run_scene8() {
-    scene8_setup();
-    run_scene_loop({scene8_ended, scene8_draw, scene8_per_tick, nullptr});
 }

@@ -7,6 +7,11 @@
 
 #include "engine/engine.h"
 
+// The darkening counts only while the song is at this position; at row 50
+// of it the scene, and the demo, is over.
+constexpr std::uint32_t kScene8FadePosition = 29;
+constexpr std::uint32_t kScene8EndRow = 50;
+
 constexpr int kCubeCorners = 8;
 constexpr int kCubeFaces = 6;
 

@@ -15,10 +15,12 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "image/byte_lanes.h"
 #include "image/image.h"
-#include "platform/cpu_clones.h"
-#include "scenes/scenes.h"
+#include "scenes/sprites.h"
+#include "simd/byte_lanes.h"
+#include "simd/cpu_clones.h"
+
+std::uint8_t g_flare[kFlareSide * kFlareSide * 4];
 
 namespace {
 

@@ -13,5 +13,5 @@ for program in build/bench/*/*_bench; do
     "$program" "$@"
     echo
 done
-echo "== build/bench/whole_run/whole_run"
-build/bench/whole_run/whole_run
+echo "== build/bench/demo/whole_run"
+build/bench/demo/whole_run

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/cpu_clones.h"
+#include "simd/cpu_clones.h"
 #include "platform/dos/dos.h"
 #include "shell/shell.h"
 

@@ -1,6 +1,6 @@
-// The demo shell: start-up and shutdown, the display-format menu and the VBE
-// services, presentation of g_frame, the scene sequencer with its tick clock,
-// and the calls into the music kit.
+// The demo shell, under the scenes: the display-format menu and the VBE
+// services, presentation of g_frame, the tick clock and the loop every scene
+// follows, and the calls into the music kit.
 #pragma once
 
 #include <atomic>
@@ -9,10 +9,15 @@
 #include "image/image.h"
 #include "platform/music/music.h"
 
-// --- start-up and shutdown ------------------------------------------------
-extern MusicModule* g_module;       // the loaded song, kept until shutdown
-extern std::uint32_t g_play_handle; // non-zero while the song plays
+// --- the music kit ----------------------------------------------------------
+extern MusicModule* g_module;               // the loaded song, kept until shutdown
+extern std::uint32_t g_play_handle;         // non-zero while the song plays
+extern PlayStatus g_play_status;            // the latest poll
+extern std::uint32_t g_music_pos;           // song position of the latest poll
+extern std::uint32_t g_music_row;           // row of the latest poll
+// Back to text mode, "MIDAS error: " and the kit's message, exit status 255.
 [[noreturn]] void fatal_music_error();
+void poll_play_status();
 
 // --- display-format menu and VBE 2.0 ----------------------------------------
 enum OutputFormat : std::uint8_t {
@@ -57,30 +62,27 @@ void present_frame();
 void present_grey(const FrameBuffer* frame);
 void wait_vertical_retrace();
 
-// --- sequencer and tick clock ----------------------------------------------
+// --- the tick clock and the scene loop ---------------------------------------
 extern std::atomic<std::uint32_t> g_ticks;  // ticks since the timer was installed; timer thread
 extern std::uint32_t g_last_tick;           // g_ticks at the previous catch-up
 extern std::uint32_t g_elapsed_ticks;       // ticks still to apply this frame
-extern PlayStatus g_play_status;            // the latest poll
-extern std::uint32_t g_music_pos;           // song position of the latest poll
-extern std::uint32_t g_music_row;           // row of the latest poll
 extern std::uint8_t g_quit;                 // 1: a key was pressed, leave the demo
 
-void run_demo();
 void tick_callback();
-void poll_play_status();
-
-// The loop every scene follows. Its own parts are the end test (made before
-// the poll, so it sees the previous frame's position), the drawing, the
-// per-tick update, and for scene 1 a second presentation after the catch-up.
-struct SceneSteps {
-    bool (*ended)();
-    void (*draw)();
-    void (*per_tick)();
-    void (*after_catch_up)();  // null for all scenes but the first
-};
-void run_scene_loop(const SceneSteps& scene);
 // Runs per_tick once for every tick counted since the previous catch-up.
 void catch_up(void (*per_tick)());
 // Scenes 1 to 3 start their animation from now; the others count their set-up.
 void restart_tick_clock();
+
+// A scene's own parts of the loop: the end test (made before the poll, so it
+// sees the previous frame's position), the drawing, the per-tick update, and
+// for scene 1 a second presentation after the catch-up.
+struct SceneSteps {
+    bool (*ended)();           // null: the scene ends when the song reaches its end position
+    void (*draw)();
+    void (*per_tick)();
+    void (*after_catch_up)();  // null for all scenes but the first
+};
+// Frames until the scene's end test holds (without one: until the song
+// stands at end_position) or until a key, which sets g_quit.
+void run_scene_loop(const SceneSteps& scene, std::uint32_t end_position);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/cpu_clones.h"
+#include "simd/cpu_clones.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <set>
 
-#include "scenes/scenes.h"
+#include "engine/engine.h"
+#include "scenes/scene1.h"
 #include "shell/shell.h"
 #include "tests/scenes/frame_probe.h"
 

@@ -9,7 +9,10 @@
 #include <cstring>
 #include <vector>
 
-#include "scenes/scenes.h"
+#include "demo/demo.h"
+#include "engine/engine.h"
+#include "scenes/scene2.h"
+#include "scenes/sprites.h"
 #include "shell/shell.h"
 #include "tests/scenes/frame_probe.h"
 
@@ -244,7 +247,7 @@ protected:
     // The layout drawn at each frame up to frames, and the counters after it.
     std::vector<Scene2Layout> run_scripted(std::uint32_t (*position_at)(int), int frames) {
         std::vector<Scene2Layout> layouts;
-        for (int frame = 0; frame < frames && !scene2_ended(); ++frame) {
+        for (int frame = 0; frame < frames && g_music_pos != scene_end_position(1); ++frame) {
             g_music_pos = position_at(frame);
             layouts.push_back(scene2_layout());
             scene2_per_tick();
@@ -293,15 +296,6 @@ TEST_F(Scene2, PositionSevenBeforeTheIntroEndsGivesTheClosingLayoutAtOnce) {
     EXPECT_EQ(first(layouts, Scene2Layout::flare_fade_in), -1);
     EXPECT_EQ(first(layouts, Scene2Layout::main), -1);
     EXPECT_EQ(g_scene2.fade_out, 10) << "the darkening starts only at position 8";
-}
-
-TEST_F(Scene2, EndsOnlyWhenThePollSeesPositionTen) {
-    for (const std::uint32_t pos : {9u, 11u, 0u}) {
-        g_music_pos = pos;
-        EXPECT_FALSE(scene2_ended()) << pos;
-    }
-    g_music_pos = 10;
-    EXPECT_TRUE(scene2_ended());
 }
 
 TEST_F(Scene2, LowerBandRepeatsAfter125TicksAndTheUpperAfter250) {

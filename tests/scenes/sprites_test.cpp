@@ -7,7 +7,9 @@
 #include <climits>
 #include <cstring>
 
-#include "scenes/scenes.h"
+#include "engine/engine.h"
+#include "scenes/scene1.h"
+#include "scenes/sprites.h"
 #include "tests/scenes/frame_probe.h"
 
 namespace {

@@ -1,0 +1,52 @@
+// The scene sequence: the eight scenes in the order they play, each written
+// once. A scene that ends on the song ends where the next one starts, and the
+// platform hears of every start and end for its timeline.
+
+#include "demo/demo.h"
+#include "platform/timeline.h"
+#include "scenes/scene1.h"
+#include "scenes/scene2.h"
+#include "scenes/scene3.h"
+#include "scenes/scene4.h"
+#include "scenes/scene5.h"
+#include "scenes/scene6.h"
+#include "scenes/scene7.h"
+#include "scenes/scene8.h"
+
+// Scene 1 ends on its own, a little into position 4, when its closing
+// cross-fade is done; scene 8 at row 50 of position 29.
+constexpr DemoScene g_demo_scenes[kSceneCount] = {
+    {0, scene1_setup, {scene1_ended, scene1_draw, scene1_per_tick, present_frame}, nullptr},
+    {4, scene2_setup, {nullptr, scene2_draw, scene2_per_tick, nullptr}, decode_scene1_images},
+    {10, scene3_setup, {nullptr, scene3_draw, scene3_per_tick, nullptr}, nullptr},
+    {14, scene4_setup, {nullptr, scene4_draw, scene4_per_tick, nullptr}, nullptr},
+    {20, scene5_setup, {nullptr, scene5_draw, scene5_per_tick, nullptr}, nullptr},
+    {22, scene6_setup, {nullptr, scene6_draw, scene6_per_tick, nullptr}, nullptr},
+    {24, scene7_setup, {nullptr, scene7_draw, scene7_per_tick, nullptr}, nullptr},
+    {28, scene8_setup, {scene8_ended, scene8_draw, scene8_per_tick, nullptr}, nullptr},
+};
+
+constexpr bool starts_rise() {
+    for (int i = 1; i < kSceneCount; ++i)
+        if (g_demo_scenes[i].start_position <= g_demo_scenes[i - 1].start_position) return false;
+    return true;
+}
+static_assert(starts_rise(), "each scene starts where the song stands after the one before");
+static_assert(g_demo_scenes[kSceneCount - 1].steps.ended != nullptr, "no scene follows the last to end it");
+
+std::uint32_t scene_end_position(int index) {
+    return index + 1 < kSceneCount ? g_demo_scenes[index + 1].start_position : 0;
+}
+
+void run_demo() {
+    const int first = timeline_first_scene() - 1;
+    if (g_demo_scenes[first].prepare_as_first) g_demo_scenes[first].prepare_as_first();
+    for (int i = first; i < kSceneCount; ++i) {
+        const DemoScene& scene = g_demo_scenes[i];
+        timeline_scene_started(i + 1, g_ticks.load(), scene.start_position);
+        scene.setup();
+        run_scene_loop(scene.steps, scene_end_position(i));
+        timeline_scene_ended(i + 1, g_ticks.load(), g_music_pos, g_music_row);
+        if (g_quit == 1) return;
+    }
+}

@@ -1,0 +1,51 @@
+// The glow sprites that scenes 1 and 3 add over their pictures.
+#pragma once
+
+#include <cstdint>
+
+#include "image/image.h"
+
+// Each adds the 64x64 g_sprite into g_frame with its top-left corner at screen
+// column x, row y, wherever g_zbuffer holds at most depth (1/(z + D), larger
+// is nearer; the depth buffer is only read). Sums saturate per channel, the
+// fourth byte of the frame stays, and rows and columns off the screen are
+// clipped. The three differ in which sprite channel goes to which frame
+// channel; the name lists the sprite channels that frame blue, green and red
+// get.
+void add_sprite_bgr(int x, int y, float depth);  // as stored
+void add_sprite_rgb(int x, int y, float depth);  // red and blue swapped
+void add_sprite_grb(int x, int y, float depth);  // blue <- green, green <- red, red <- blue
+// The same in two steps, for many sprites of one mapping: g_sprite with its
+// bytes moved once (and each row's stretch that is not black noted), then
+// added at each corner.
+struct MappedSprite {
+    std::uint32_t pixels[kSpriteSide * kSpriteSide];
+    std::uint8_t first_pixel[kSpriteSide], end_pixel[kSpriteSide];  // the row's columns that are not all black
+};
+void map_sprite_bgr(MappedSprite* sprite);
+void map_sprite_rgb(MappedSprite* sprite);
+void map_sprite_grb(MappedSprite* sprite);
+void add_mapped_sprite(const MappedSprite& sprite, int x, int y, float depth);
+
+// ---- the glow flares of scene 2 -------------------------------------------------
+
+constexpr int kFlareSide = 16;     // texels of g_flare per row and column
+
+// 16x16 texels of 4 bytes (rows of 64 bytes): bytes 0, 1, 2 = 255 p^3, p^4,
+// p^2 for p = sin(j pi/16) sin(i pi/16), byte 3 = 0; written by build_flare.
+extern std::uint8_t g_flare[kFlareSide * kFlareSide * 4];
+
+// Every second texel row and column of g_flare, top-left corner at (x, y),
+// added with saturation and clipped to the screen; bgr adds texel bytes 0, 1,
+// 2 to frame blue, green, red, grb adds bytes 1, 2, 0.
+void add_flare_bgr(int x, int y);
+void add_flare_grb(int x, int y);
+// The same in two steps, for many flares of one mapping: the drawn texels
+// with their bytes moved once, then added at each corner.
+constexpr int kFlareDrawn = kFlareSide / 2;  // every second texel row and column
+struct MappedFlare {
+    std::uint32_t rows[kFlareDrawn][kFlareDrawn];
+};
+void map_flare_bgr(MappedFlare* flare);
+void map_flare_grb(MappedFlare* flare);
+void add_mapped_flare(const MappedFlare& flare, int x, int y);

@@ -1,0 +1,276 @@
+// The whole program as a user runs it: `printf '\r1' | ./retrace --headless`
+// from the build folder, its messages and its exit status.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "demo/demo.h"
+#include "scenes/scene8.h"
+#include "tests/support/run_command.h"
+
+namespace {
+
+using RunResult = CommandResult;
+
+// Runs the program in dir with these arguments; keys go to its standard input.
+RunResult run(const std::string& keys, const std::string& arguments, const std::string& dir = RETRACE_BINARY_DIR) {
+    return run_command("cd '" + dir + "' && printf '" + keys + "' | '" + RETRACE_BINARY_DIR + "/retrace' " +
+                       arguments + " 2>&1");
+}
+
+std::string temp_dir() {
+    char name[] = "/tmp/retrace-e2e-XXXXXX";
+    return mkdtemp(name);
+}
+
+// Where the song stands as scene n (1 to 8) ends, by the scene table: where
+// the next scene starts, or for the last scene its own end.
+unsigned end_position(int n) { return n < kSceneCount ? g_demo_scenes[n].start_position : kScene8FadePosition; }
+
+bool ends_with(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST(EndToEnd, TheWholeRunInEveryFormatEndsWhereTheSongSays) {
+    const std::regex line(
+        R"(scene (\d) first_tick (\d+) last_tick (\d+) frames (\d+) end_pos (\d+) end_row (\d+))");
+    for (const char* key : {"1", "2", "3", "4", "5"}) {
+        const RunResult r = run(std::string("\\r") + key, "--headless --timeline");
+        EXPECT_EQ(r.status, 0) << key << r.output;
+        int scene = 0;
+        unsigned previous_last = 0;
+        for (std::sregex_iterator it(r.output.begin(), r.output.end(), line), end; it != end; ++it, ++scene) {
+            const std::smatch& m = *it;
+            EXPECT_EQ(std::stoi(m[1]), scene + 1);
+            EXPECT_EQ(std::stoul(m[2]), previous_last) << "scenes follow each other";
+            previous_last = static_cast<unsigned>(std::stoul(m[3]));
+            EXPECT_GT(std::stoul(m[4]), 0u);
+            EXPECT_EQ(std::stoul(m[5]), end_position(scene + 1)) << key << " scene " << scene + 1;
+        }
+        EXPECT_EQ(scene, 8) << r.output;
+        EXPECT_NE(r.output.find("scene 8 first_tick"), std::string::npos);
+        const std::smatch last = [&] {
+            std::smatch m;
+            std::regex_search(r.output, m, std::regex(R"(scene 8 .* end_pos (\d+) end_row (\d+))"));
+            return m;
+        }();
+        ASSERT_EQ(last.size(), 3u);
+        EXPECT_GE(std::stoul(last[2]), kScene8EndRow);
+    }
+}
+
+TEST(EndToEnd, TwoHeadlessRunsAreTheSame) {
+    const RunResult first = run("\\r3", "--headless --timeline --digest");
+    EXPECT_TRUE(std::regex_search(first.output, std::regex("\ndigest [0-9a-f]{16}\n$"))) << first.output;
+    EXPECT_EQ(first.output, run("\\r3", "--headless --timeline --digest").output);
+    // Another format shows other bytes.
+    const std::string other = run("\\r4", "--headless --digest").output;
+    EXPECT_NE(first.output.substr(first.output.size() - 17), other.substr(other.size() - 17));
+}
+
+TEST(EndToEnd, EscAtTheSetUpIsAUserExit) {
+    const RunResult r = run("\\033", "--headless");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(ends_with(r.output, "User exit!\n")) << r.output;
+}
+
+TEST(EndToEnd, AKeyOtherThanOneToFiveEndsAtTheMenu) {
+    for (const char* key : {"6", "0", "q", " "}) {
+        const RunResult r = run(std::string("\\r") + key, "--headless");
+        EXPECT_EQ(r.status, 1) << key;
+        EXPECT_TRUE(ends_with(r.output, "5 - BW            \n------------------\n")) << r.output;
+    }
+}
+
+TEST(EndToEnd, AKeyDuringTheScenesEndsTheRunWithStatusZero) {
+    const RunResult r = run("\\r1x", "--headless --timeline");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.output.find("scene 1 first_tick 0 last_tick 1 frames 1 "), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("scene 2"), std::string::npos);
+}
+
+TEST(EndToEnd, AMissingOrCorruptModuleIsAMusicError) {
+    const std::string dir = temp_dir();
+    RunResult r = run("\\r1", "--headless", dir);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_TRUE(ends_with(r.output, "MIDAS error: Unable to open module file 'vq-ru8r.xm': No such file or directory\n"))
+        << r.output;
+    std::ofstream(dir + "/vq-ru8r.xm") << "Extended Module: but nothing after it";
+    r = run("\\r5", "--headless", dir);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_TRUE(ends_with(r.output, "MIDAS error: Module file 'vq-ru8r.xm' is damaged: its header is cut short\n"))
+        << r.output;
+    std::ofstream(dir + "/vq-ru8r.xm") << "RIFF";
+    r = run("\\r2", "--headless", dir);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_TRUE(ends_with(r.output, "MIDAS error: Module file 'vq-ru8r.xm' is not an XM module\n")) << r.output;
+    EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
+TEST(EndToEnd, EndOfInputAtTheSetUpIsAMusicError) {
+    const RunResult r = run("", "--headless");
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.output.find("MIDAS error: The sound set-up got no answer"), std::string::npos) << r.output;
+}
+
+TEST(EndToEnd, WrongOptionsExitWithTwoBeforeAnythingStarts) {
+    for (const char* arguments : {"--bogus", "--scale 0", "--frames /tmp/x", "--headless --every 2", "--format 9",
+                                  "--start-scene 0", "--start-scene 9", "--headless --sound device",
+                                  "--sound offline", "--sound none:11025", "--record x.mp4 --size 641x480"}) {
+        const RunResult r = run("\\r1", arguments);
+        EXPECT_EQ(r.status, 2) << arguments;
+        EXPECT_NE(r.output.find("usage: retrace [options]"), std::string::npos) << arguments;
+        EXPECT_EQ(r.output.find("Sound set-up"), std::string::npos) << arguments;
+    }
+    EXPECT_EQ(run("", "--help").status, 0);
+    const RunResult version = run("", "--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output.rfind("retrace ", 0), 0u) << version.output;
+}
+
+TEST(EndToEnd, FramesAreWrittenWithTheirIndex) {
+    const std::string dir = temp_dir();
+    const RunResult r = run("\\r4", "--headless --frames '" + dir + "' --shot-at 100 --shot-at 2000");
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::ifstream index(dir + "/index.csv");
+    std::string header, first, second, extra;
+    std::getline(index, header);
+    std::getline(index, first);
+    std::getline(index, second);
+    EXPECT_EQ(header, "scanout,tick,position,row,scene");
+    EXPECT_TRUE(std::regex_match(first, std::regex(R"(100,100,0,\d+,1)"))) << first;
+    EXPECT_EQ(second.substr(0, 10), "2000,2000,");
+    EXPECT_FALSE(std::getline(index, extra));
+    EXPECT_EQ(access((dir + "/000100.png").c_str(), R_OK), 0);
+    EXPECT_EQ(access((dir + "/002000.png").c_str(), R_OK), 0);
+    EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
+}  // namespace
+
+TEST(EndToEndAnswers, SoundAndFormatOnTheCommandLineNeedNoTyping) {
+    const RunResult r = run("", "--headless --sound offline:48000 --format 4 --timeline");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("  now: offline render, in step with the display, 48000 Hz\n  (answered by --sound)\n"),
+              std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("5 - BW            \n------------------\nInitializing VBE... OK"), std::string::npos);
+    EXPECT_NE(r.output.find("scene 8 first_tick"), std::string::npos);
+}
+
+TEST(EndToEndAnswers, EveryStartSceneReachesTheEnd) {
+    for (int n = 1; n <= 8; ++n) {
+        const RunResult r = run("", "--headless --sound offline --format 1 --timeline --start-scene " + std::to_string(n));
+        EXPECT_EQ(r.status, 0) << n << r.output;
+        const std::string first = "scene " + std::to_string(n) + " first_tick 0 ";
+        EXPECT_NE(r.output.find(first), std::string::npos) << n << r.output;
+        if (n > 1) {
+            EXPECT_EQ(r.output.find("scene " + std::to_string(n - 1) + " "), std::string::npos) << n;
+        }
+        const std::string end = "end_pos " + std::to_string(end_position(n));
+        EXPECT_NE(r.output.find(end), std::string::npos) << n << r.output;
+        EXPECT_NE(r.output.find("scene 8 first_tick"), std::string::npos) << n;
+    }
+}
+
+TEST(EndToEndAnswers, StatsGiveOneRowPerScene) {
+    const RunResult r = run("", "--headless --sound offline --format 2 --stats --start-scene 7");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("scene  frames   ticks   mean us    p95 us   mean copies   p95 copies\n"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(r.output, std::regex(R"(\n    7 +[0-9]+ +[0-9]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+\n    8 )"))) << r.output;
+    // After the table: from the menu's key to the scan-out that shows the first frame.
+    EXPECT_TRUE(std::regex_search(r.output, std::regex(R"(\n    8 [^\n]*\nmenu key to first frame: [0-9]+\.[0-9] ms\n)"))) << r.output;
+}
+
+TEST(EndToEndRecord, AShortRecordingIsAVideoWithSoundOfTheRunsLength) {
+    const std::string dir = temp_dir();
+    const std::string file = dir + "/scene 8's end.mp4";  // a name the shell would split
+    const RunResult r = run("", "--record \"" + file + "\" --start-scene 8 --size 320x240 --timeline");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::smatch frames = [&] {
+        std::smatch m;
+        std::regex_search(r.output, m, std::regex(R"(scene 8 first_tick 0 last_tick \d+ frames (\d+) )"));
+        return m;
+    }();
+    ASSERT_EQ(frames.size(), 2u) << r.output;
+    // One black frame for the moment before the first scan-out, then one per scan-out.
+    const int expected_frames = std::stoi(frames[1]) + 1;
+    EXPECT_NE(r.output.find("recorded " + file + ": " + std::to_string(expected_frames) + " frames"), std::string::npos)
+        << r.output;
+
+    const std::string command = "ffprobe -v error -show_entries stream=codec_type,width,height,r_frame_rate,nb_frames"
+                                ",duration -of default=noprint_wrappers=1 \"" + file + "\"";
+    const CommandResult probe = run_command(command);
+    EXPECT_EQ(probe.status, 0);
+    const std::string& info = probe.output;
+    EXPECT_NE(info.find("codec_type=video\nwidth=320\nheight=240\nr_frame_rate=75/1"), std::string::npos) << info;
+    EXPECT_NE(info.find("nb_frames=" + std::to_string(expected_frames)), std::string::npos) << info;
+    EXPECT_NE(info.find("codec_type=audio"), std::string::npos) << info;
+    const std::smatch durations = [&] {
+        std::smatch m;
+        std::regex_search(info, m, std::regex(R"(duration=([0-9.]+)[^]*duration=([0-9.]+))"));
+        return m;
+    }();
+    ASSERT_EQ(durations.size(), 3u) << info;
+    const double seconds = expected_frames / 75.0;
+    EXPECT_NEAR(std::stod(durations[1]), seconds, 0.05);
+    EXPECT_NEAR(std::stod(durations[2]), seconds, 0.05);
+    EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
+TEST(EndToEndRecord, WithoutTheEncoderNothingStarts) {
+    const CommandResult r = run_command(std::string("cd '") + RETRACE_BINARY_DIR +
+                                        "' && PATH=/nonexistent ./retrace --record x.mp4 2>&1");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.output, "retrace: --record needs the ffmpeg program, which is not on the PATH (Debian package ffmpeg)\n");
+}
+
+TEST(EndToEnd, AKeyInTheMiddleOfEachSceneEndsTheRunAtTheEndOfThatFrame) {
+    // Where each scene runs in a whole headless run, from its timeline.
+    const RunResult whole = run("", "--headless --sound offline --format 1 --timeline");
+    const std::regex line(R"(scene (\d) first_tick (\d+) last_tick (\d+) )");
+    int scenes = 0;
+    for (std::sregex_iterator it(whole.output.begin(), whole.output.end(), line), end; it != end; ++it, ++scenes) {
+        const int scene = std::stoi((*it)[1]);
+        // The run starts with that scene, and the key comes halfway through it.
+        const unsigned long middle = (std::stoul((*it)[3]) - std::stoul((*it)[2])) / 2;
+        const RunResult r = run("", "--headless --sound offline --format 1 --timeline --start-scene " +
+                                        std::to_string(scene) + " --key-at " + std::to_string(middle));
+        EXPECT_EQ(r.status, 0) << scene;
+        std::smatch last;
+        ASSERT_TRUE(std::regex_search(r.output, last, std::regex(R"(scene (\d) first_tick \d+ last_tick (\d+) )")))
+            << r.output;
+        // The last line is the scene the key ended, one frame (one tick) after the key.
+        std::string tail = r.output.substr(r.output.rfind("scene "));
+        EXPECT_EQ(tail.rfind("scene " + std::to_string(scene) + " ", 0), 0u) << scene << r.output;
+        EXPECT_NE(tail.find(" last_tick " + std::to_string(middle) + " "), std::string::npos) << scene << tail;
+    }
+    EXPECT_EQ(scenes, 8);
+}
+
+// The pictures of a whole headless run in each format, held as one hash each.
+// A change that is meant to change the pictures changes these with it; any
+// other change (a faster rasterizer, say) must leave them as they are.
+TEST(EndToEnd, TheDigestOfEachFormatHoldsThePictures) {
+    const std::pair<const char*, const char*> digests[] = {
+        {"1", "97ef27c72734619e"}, {"2", "f1ab2512af7f38fd"}, {"3", "b2e142bee608f3d6"},
+        {"4", "5ffdb59712a19209"}, {"5", "fa56eb0eddfd7249"}};
+    for (const auto& [format, digest] : digests) {
+        const RunResult r = run("", std::string("--headless --sound offline --digest --format ") + format);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(ends_with(r.output, std::string("digest ") + digest + "\n")) << format << r.output.substr(r.output.size() - 30);
+    }
+}
+
+TEST(EndToEnd, WithoutADisplayTheWindowedRunSaysSoBeforeAnythingStarts) {
+    const CommandResult r = run_command(std::string("cd '") + RETRACE_BINARY_DIR +
+                                        "' && SDL_VIDEODRIVER=no-such-driver ./retrace </dev/null 2>&1");
+    const std::string& out = r.output;
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(out.rfind("retrace: cannot open a window (", 0), 0u) << out;
+    EXPECT_NE(out.find("Run 'retrace --headless' to play the demo without one.\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Sound set-up"), std::string::npos);
+}
