@@ -8,9 +8,9 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/host/host.h"
+#include "platform/port/port.h"
 #include "platform/music/music.h"
-#include "platform/testing.h"
+#include "tests/support/platform_reset.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t handle = music_play_module(module, 1);
     if (handle != 0) {
         for (int i = 0; i < kScanouts; ++i) {
-            host_vertical_retrace();
+            port_scanout();
             PlayStatus status{};
             fuzz::check(music_get_play_status(handle, &status) == 1, "no play status while playing");
             fuzz::check(status.position < 256 && status.row < 256, "a play status beyond any XM");

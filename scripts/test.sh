@@ -1,5 +1,6 @@
 #!/bin/sh
-# Sets up and builds as play.sh does, then runs every test: in the release
+# Sets up and builds as play.sh does, then runs every test: the layering
+# check of every include against docs/architecture.md; the suite in the release
 # build; again under AddressSanitizer and UndefinedBehaviorSanitizer (which
 # also play the whole demo headless); a whole real-time run with the timer and
 # audio threads under ThreadSanitizer; twenty headless runs that must give one
@@ -7,6 +8,7 @@
 # build's digests; and a bounded fuzzing run of every fuzz target.
 set -eu
 cd "$(dirname "$0")/.."
+./scripts/check_layers.sh
 ./scripts/setup.sh
 jobs=$(nproc)
 ctest --preset release -j"$jobs"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/host/picture_scaler.h"
-#include "platform/testing.h"
+#include "tests/support/platform_reset.h"
 #include "platform/video/adapter.h"
 #include "shell/shell.h"
 

@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/testing.h"
+#include "tests/support/platform_reset.h"
 #include "shell/shell.h"
 
 namespace {

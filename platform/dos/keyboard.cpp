@@ -1,15 +1,10 @@
 // The keyboard as DOS showed it: one buffer of key bytes, filled from standard
 // input (a terminal in raw mode, or a pipe) and from the display window.
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <deque>
 
 #include "platform/dos/dos_internal.h"
-#include "platform/host/host.h"
-#include "platform/testing.h"
+#include "platform/host/terminal.h"
 
 namespace {
 
@@ -17,43 +12,45 @@ std::deque<std::uint8_t> buffer;
 std::deque<std::uint8_t> prompt_answers;  // for the DOS key reads, ahead of the buffer
 bool stdin_enabled = true;
 bool stdin_ended = false;
+KeyboardHooks hooks{};
 
 // Moves one byte from standard input into the buffer if one arrives within
 // timeout_ms (0 = just look). End of input is remembered: it is no key.
 void read_stdin(int timeout_ms) {
     if (!stdin_enabled || stdin_ended) return;
-    pollfd fd{STDIN_FILENO, POLLIN, 0};
-    int ready;
-    do ready = poll(&fd, 1, timeout_ms);
-    while (ready < 0 && errno == EINTR);
-    if (ready <= 0) {
-        if (ready < 0) stdin_ended = true;
-        return;
-    }
     std::uint8_t byte;
-    ssize_t got;
-    do got = read(STDIN_FILENO, &byte, 1);
-    while (got < 0 && errno == EINTR);
-    if (got == 1)
+    switch (terminal_read_key(timeout_ms, &byte)) {
+    case TerminalRead::key:
         buffer.push_back(byte);
-    else
+        break;
+    case TerminalRead::ended:
         stdin_ended = true;
+        break;
+    case TerminalRead::none:
+        break;
+    }
 }
 
-bool input_can_come() { return (stdin_enabled && !stdin_ended) || host_has_window(); }
+void pump_window() {
+    if (hooks.pump_window) hooks.pump_window();
+}
+
+bool input_can_come() { return (stdin_enabled && !stdin_ended) || (hooks.window_open && hooks.window_open()); }
 
 }  // namespace
 
 void keyboard_push(std::uint8_t key) { buffer.push_back(key); }
 
+void keyboard_install_hooks(const KeyboardHooks& installed) { hooks = installed; }
+
 bool keyboard_key_waiting() {
-    host_pump_events();
+    pump_window();
     if (buffer.empty()) read_stdin(0);
     return !buffer.empty();
 }
 
 bool keyboard_wait(int milliseconds) {
-    host_pump_events();
+    pump_window();
     if (buffer.empty()) read_stdin(milliseconds);
     return !buffer.empty();
 }
@@ -79,7 +76,7 @@ void dos_int21(RealModeRegisters* regs) {
         } else {
             keyboard_read(&key);
         }
-        host_program_read_key();
+        if (hooks.program_read_key) hooks.program_read_key();
         regs->eax = (regs->eax & 0xFFFFFF00u) | key;
         break;
     }

@@ -7,7 +7,6 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_internal.h"
-#include "platform/testing.h"
 #include "platform/video/adapter.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 
-#include "platform/host/host.h"
+#include "platform/host/audio.h"
 
 namespace {
 

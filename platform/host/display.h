@@ -1,26 +1,37 @@
-// A display backend: what shows the adapter's scan-outs.
+// A display backend: what shows the scan-outs it is handed. The headless one
+// shows nothing and never waits; the window shows each picture and returns
+// at the display's next period, as reading the status port on a real machine
+// would.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "platform/host/host.h"
-#include "platform/video/adapter.h"
+#include "platform/host/picture.h"
+
+struct WindowSettings {
+    bool fullscreen = false;
+    int scale = 3;  // starting size, in multiples of 320x240
+    ScaleFilter filter = ScaleFilter::sharp;
+};
+
+// Where a window's keys go; closing the window is the Esc key.
+using KeySink = void (*)(std::uint8_t key);
 
 class Display {
 public:
     virtual ~Display() = default;
     virtual void mode_changed(bool graphics) = 0;
-    // Scan-out number `number` of the adapter's video memory; returns when the
-    // retrace begins, as reading the status port on a real machine would.
-    virtual void scanout(std::uint64_t number) = 0;
+    // One scan-out of picture (empty in text mode).
+    virtual void scanout(const MonitorPicture& picture) = 0;
     virtual std::uint32_t refresh_millihertz() = 0;
     virtual void pump_events() = 0;
     virtual bool has_window() = 0;
     virtual void close() = 0;
 };
 
-std::unique_ptr<Display> make_headless_display(const HostOptions& options);
+// No window and no waiting, at the simulated display's 75 Hz.
+std::unique_ptr<Display> make_headless_display();
 // nullptr, with why, when no window can be opened here.
-std::unique_ptr<Display> make_sdl_display(const HostOptions& options, std::string* why);
+std::unique_ptr<Display> make_sdl_display(const WindowSettings& settings, KeySink keys, std::string* why);

@@ -4,7 +4,7 @@
 // scaled on the CPU (sharply by default: nearest-neighbour to the largest
 // integer multiple that fits, then smoothly to the final size) straight into
 // the window's own surface, only when the picture or the window changed. Keys
-// and closing the window join the keyboard buffer.
+// and closing the window go to the key sink it was given.
 
 #include <SDL.h>
 
@@ -13,7 +13,6 @@
 #include <optional>
 #include <thread>
 
-#include "platform/dos/dos_internal.h"
 #include "platform/host/display.h"
 #include "platform/host/picture_scaler.h"
 
@@ -26,7 +25,7 @@ constexpr Uint32 kScaledFormat = SDL_PIXELFORMAT_RGB888;  // the scaler's 0x00RR
 
 class SdlDisplay : public Display {
 public:
-    explicit SdlDisplay(const HostOptions& options) : options_(options) {
+    SdlDisplay(const WindowSettings& settings, KeySink keys) : settings_(settings), keys_(keys) {
         SDL_DisplayMode mode;
         if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
             refresh_ = static_cast<std::uint32_t>(mode.refresh_rate) * 1000;
@@ -43,10 +42,10 @@ public:
 
     // The scan-out comes at the display's next period; the window shows what
     // the video memory holds then.
-    void scanout(std::uint64_t) override {
+    void scanout(const MonitorPicture& picture) override {
         pump_events();
         pace();
-        if (window_) show();
+        if (window_) show(picture);
     }
 
     std::uint32_t refresh_millihertz() override { return refresh_; }
@@ -56,10 +55,10 @@ public:
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_KEYDOWN && !event.key.repeat) {
                 const SDL_Keycode key = event.key.keysym.sym;
-                keyboard_push(key > 0 && key < 128 ? static_cast<std::uint8_t>(key) : 0);
+                keys_(key > 0 && key < 128 ? static_cast<std::uint8_t>(key) : 0);
             } else if (event.type == SDL_QUIT ||
                        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
-                keyboard_push(kWindowClosedKey);
+                keys_(kWindowClosedKey);
             } else if (event.type == SDL_WINDOWEVENT) {
                 // A new size is a new surface; an uncovered window needs its picture again.
                 repaint_ = true;
@@ -78,11 +77,11 @@ public:
 private:
     void open() {
         if (window_) return;
-        const int w = 320 * options_.scale, h = 240 * options_.scale;
+        const int w = 320 * settings_.scale, h = 240 * settings_.scale;
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (settings_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ = SDL_CreateWindow("retrace", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-        if (options_.fullscreen && window_) SDL_ShowCursor(SDL_DISABLE);
+        if (settings_.fullscreen && window_) SDL_ShowCursor(SDL_DISABLE);
         repaint_ = true;
     }
 
@@ -106,42 +105,41 @@ private:
         return r;
     }
 
-    void show() {
-        adapter_monitor_picture(&picture_);
-        if (picture_.pixels.empty()) return;
-        const bool same_picture = picture_.width == shown_.width && picture_.height == shown_.height &&
-                                  picture_.pixels == shown_.pixels;
+    void show(const MonitorPicture& picture) {
+        if (picture.pixels.empty()) return;
+        const bool same_picture = picture.width == shown_.width && picture.height == shown_.height &&
+                                  picture.pixels == shown_.pixels;
         if (same_picture && !repaint_) return;
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (!surface) return;
         const SDL_Rect target = letterbox(surface->w, surface->h);
         if (target.w <= 0 || target.h <= 0) return;
-        if (!scaler_ || !scaler_->scales(picture_.width, picture_.height, target.w, target.h))
-            scaler_.emplace(picture_.width, picture_.height, target.w, target.h, options_.filter);
+        if (!scaler_ || !scaler_->scales(picture.width, picture.height, target.w, target.h))
+            scaler_.emplace(picture.width, picture.height, target.w, target.h, settings_.filter);
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
         if (repaint_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-        draw(surface, target);
+        draw(picture, surface, target);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         if (repaint_)
             SDL_UpdateWindowSurface(window_);
         else
             SDL_UpdateWindowSurfaceRects(window_, &target, 1);
         repaint_ = false;
-        std::swap(picture_, shown_);
+        if (!same_picture) shown_ = picture;
     }
 
     // Scaled into the surface where it takes the scaler's pixels as they are,
     // else next to it and converted.
-    void draw(SDL_Surface* surface, const SDL_Rect& target) {
+    void draw(const MonitorPicture& picture, SDL_Surface* surface, const SDL_Rect& target) {
         const int bytes = surface->format->BytesPerPixel;
         auto* at = static_cast<std::uint8_t*>(surface->pixels) + target.y * surface->pitch + target.x * bytes;
         if (surface->format->format == kScaledFormat) {
-            scaler_->scale(picture_.pixels.data(), at, surface->pitch);
+            scaler_->scale(picture.pixels.data(), at, surface->pitch);
             return;
         }
         const int pitch = target.w * 4;
         converted_.resize(static_cast<std::size_t>(pitch) * target.h);
-        scaler_->scale(picture_.pixels.data(), converted_.data(), pitch);
+        scaler_->scale(picture.pixels.data(), converted_.data(), pitch);
         SDL_ConvertPixels(target.w, target.h, kScaledFormat, converted_.data(), pitch, surface->format->format, at,
                           surface->pitch);
     }
@@ -159,20 +157,21 @@ private:
         }
     }
 
-    HostOptions options_;
+    WindowSettings settings_;
+    KeySink keys_;
     bool video_up_ = true;  // the video subsystem this display initialised
     std::uint32_t refresh_ = 0;
     SDL_Window* window_ = nullptr;
     bool repaint_ = true;  // the whole surface is drawn anew: the window is new, resized or uncovered
     std::optional<PictureScaler> scaler_;
-    MonitorPicture picture_, shown_;  // this scan-out's picture and the one in the window
+    MonitorPicture shown_;  // the picture in the window
     std::vector<std::uint8_t> converted_;  // the scaled picture, for a surface of another format
     Clock::time_point last_ = Clock::now();
 };
 
 }  // namespace
 
-std::unique_ptr<Display> make_sdl_display(const HostOptions& options, std::string* why) {
+std::unique_ptr<Display> make_sdl_display(const WindowSettings& settings, KeySink keys, std::string* why) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *why = SDL_GetError();
@@ -182,5 +181,5 @@ std::unique_ptr<Display> make_sdl_display(const HostOptions& options, std::strin
     // from, which is cheaper than a texture through OpenGL, most of all when
     // OpenGL itself runs on the CPU. Elsewhere SDL chooses.
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    return std::make_unique<SdlDisplay>(options);
+    return std::make_unique<SdlDisplay>(settings, keys);
 }

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host/host.h"
+#include "platform/host/picture.h"
 #include "platform/host/scale_taps.h"
 
 class PictureScaler {

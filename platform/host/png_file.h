@@ -3,6 +3,6 @@
 
 #include <string>
 
-#include "platform/video/adapter.h"
+#include "platform/host/picture.h"
 
 bool write_png(const std::string& path, const MonitorPicture& picture, std::string* why);

@@ -16,8 +16,6 @@
 #include <vector>
 
 #include "platform/host/sharp_scaler.h"
-#include "platform/video/adapter.h"
-#include "platform/music/kit_internal.h"
 
 extern char** environ;
 
@@ -34,11 +32,11 @@ struct Recording {
     pid_t encoder = -1;
     std::FILE* video = nullptr;  // the encoder's standard input
     std::FILE* audio = nullptr;
+    RecordProgress (*progress)() = nullptr;
     std::uint64_t frames = 0;
     std::chrono::steady_clock::time_point started, last_progress;
 };
 Recording rec;
-MonitorPicture picture;
 std::vector<std::uint8_t> source_planes;  // Y, U, V at the picture's size
 std::vector<std::uint8_t> planes;         // the encoder's input: Y, then U and V at half size
 
@@ -129,12 +127,11 @@ void show_progress(bool final_line) {
         return;
     }
     // The run ends with the song, wherever it started.
-    const double total = static_cast<double>(music_song_length_ms()) / 1000.0;
-    const double song = static_cast<double>(music_song_time_ms()) / 1000.0;
+    const RecordProgress status = rec.progress();
+    const double total = static_cast<double>(status.song_length_ms) / 1000.0;
+    const double song = static_cast<double>(status.song_ms) / 1000.0;
     const double done = total > 0 ? std::clamp(song / total, 0.0, 1.0) : 0;
     const int width = 24, filled = static_cast<int>(done * width);
-    PlayStatus status{};
-    music_current_status(&status);
     const double left = speed > 0 ? (total - song) / speed : 0;
     std::fprintf(stderr, "\r\x1b[Krecording [%s%s] %llu frames  pos %u row %u  %.1fx real time  %s left",
                  std::string(static_cast<std::size_t>(filled), '#').c_str(),
@@ -168,13 +165,14 @@ bool recorder_find_encoder(std::string* why) {
     return false;
 }
 
-bool recorder_start(const HostOptions& options, std::string* why) {
+bool recorder_start(const RecordSettings& settings, std::string* why) {
     rec = Recording{};
-    rec.file = options.record_file;
+    rec.file = settings.file;
     rec.video_part = rec.file + ".video.part";
     rec.audio_part = rec.file + ".audio.part";
-    rec.width = options.record_width;
-    rec.height = options.record_height;
+    rec.width = settings.width;
+    rec.height = settings.height;
+    rec.progress = settings.progress;
     rec.audio = std::fopen(rec.audio_part.c_str(), "wb");
     if (!rec.audio) {
         *why = rec.audio_part + ": " + std::strerror(errno);
@@ -201,7 +199,7 @@ bool recorder_start(const HostOptions& options, std::string* why) {
 
 bool recorder_active() { return rec.active; }
 
-void recorder_frame(std::uint64_t scanout) {
+void recorder_frame(std::uint64_t scanout, const MonitorPicture& picture) {
     if (!rec.active) return;
     // Frame n shows at n / 75 s, the time of scan-out n: frames before the
     // first scan-out are black.
@@ -209,7 +207,6 @@ void recorder_frame(std::uint64_t scanout) {
         picture_to_yuv420(MonitorPicture{}, rec.width, rec.height);
         while (rec.frames < scanout && !rec.failed) write_frame();
     }
-    adapter_monitor_picture(&picture);
     picture_to_yuv420(picture, rec.width, rec.height);
     write_frame();
     show_progress(false);

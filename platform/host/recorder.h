@@ -7,12 +7,25 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/host/host.h"
+#include "platform/host/picture.h"
+
+// Where the run stands, for the progress bar.
+struct RecordProgress {
+    std::uint64_t song_ms, song_length_ms;  // the sound being heard, and where the song ends
+    std::uint32_t position, row;
+};
+
+struct RecordSettings {
+    std::string file;
+    int width, height;               // the video's, even
+    RecordProgress (*progress)();    // asked each time the progress bar is drawn
+};
 
 bool recorder_find_encoder(std::string* why);  // ffmpeg is on the PATH
-bool recorder_start(const HostOptions& options, std::string* why);
+bool recorder_start(const RecordSettings& settings, std::string* why);
 bool recorder_active();
-void recorder_frame(std::uint64_t scanout);
+// Scan-out `scanout` shows picture; frames before the first scan-out are black.
+void recorder_frame(std::uint64_t scanout, const MonitorPicture& picture);
 void recorder_audio(const std::int16_t* samples, int frames, int mixing_rate);
 // Finishes the file; false when the recording failed (it says why).
 bool recorder_finish();

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/host/host.h"
+#include "platform/host/picture.h"
 
 struct ScaleTap {
     int first, second;

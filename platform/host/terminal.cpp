@@ -1,12 +1,16 @@
 // The terminal as the text screen: keys arrive raw and unechoed while the
 // demo runs, and the terminal's own settings come back on every way out.
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <initializer_list>
 
-#include "platform/host/host.h"
+#include "platform/host/terminal.h"
 
 namespace {
 
@@ -42,3 +46,22 @@ void terminal_restore() {
 }
 
 bool terminal_is_screen() { return isatty(STDOUT_FILENO); }
+
+void terminal_clear_screen() {
+    if (!terminal_is_screen()) return;
+    std::fputs("\x1b[H\x1b[2J", stdout);
+    std::fflush(stdout);
+}
+
+TerminalRead terminal_read_key(int timeout_ms, std::uint8_t* key) {
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    int ready;
+    do ready = poll(&fd, 1, timeout_ms);
+    while (ready < 0 && errno == EINTR);
+    if (ready == 0) return TerminalRead::none;
+    if (ready < 0) return TerminalRead::ended;
+    ssize_t got;
+    do got = read(STDIN_FILENO, key, 1);
+    while (got < 0 && errno == EINTR);
+    return got == 1 ? TerminalRead::key : TerminalRead::ended;
+}

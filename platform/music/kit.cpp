@@ -4,9 +4,8 @@
 #include <array>
 #include <string>
 
-#include "platform/host/host.h"
+#include "platform/host/audio.h"
 #include "platform/music/kit_internal.h"
-#include "platform/testing.h"
 
 namespace {
 
@@ -23,6 +22,9 @@ struct KitState {
     std::array<int, static_cast<int>(MusicOperation::count)> injected{};
 };
 KitState kit;
+// Outlives music_reset: the port sets it once for the run.
+KitHostSetup host_setup;
+std::uint64_t scanouts_seen = 0;
 
 const char* const kErrorTexts[kMusicErrorCount] = {
     "OK",
@@ -57,7 +59,7 @@ int music_fail(MusicError error, const std::string& detail) {
 
 int music_startup() {
     kit.started = true;
-    kit.config = {host_is_headless() ? SoundOutput::offline : SoundOutput::device, 44100};
+    kit.config = {host_setup.simulated_display ? SoundOutput::offline : SoundOutput::device, 44100};
     return 1;
 }
 
@@ -76,7 +78,7 @@ const char* music_error_message(int error) {
     return kErrorTexts[error];
 }
 
-std::uint32_t music_display_refresh_rate() { return host_display_refresh_millihertz(); }
+std::uint32_t music_display_refresh_rate() { return host_setup.display_refresh_millihertz; }
 
 int music_init() {
     if (injected(MusicOperation::init)) return 0;
@@ -105,7 +107,7 @@ int music_set_timer_callbacks(std::uint32_t rate_millihertz, int display_sync,
     if (injected(MusicOperation::set_timer)) return 0;
     if (!kit.initialised || rate_millihertz == 0) return music_fail(kMusicNotStarted);
     TimerCallback callbacks[3] = {first, second, third};
-    timer_start(rate_millihertz, callbacks, host_is_headless());
+    timer_start(rate_millihertz, callbacks, host_setup.simulated_display);
     kit.timer_running = true;
     return 1;
 }
@@ -169,7 +171,17 @@ void music_reset() {
     kit = KitState{};
 }
 
+void music_configure_host(const KitHostSetup& setup) {
+    host_setup = setup;
+    scanouts_seen = 0;
+}
+
+const KitHostSetup& kit_host() { return host_setup; }
+
+std::uint64_t kit_scanouts_seen() { return scanouts_seen; }
+
 void music_simulated_scanout(std::uint64_t scanout) {
+    scanouts_seen = scanout;
     timer_simulated_scanout(scanout);
     stream_simulated_scanout(scanout);
 }

@@ -6,6 +6,10 @@
 
 #include "platform/music/music.h"
 
+// The simulated display's rate, for the lock-step clock.
+constexpr std::uint64_t kSimulatedDisplayMillihertz = 75000;
+constexpr std::uint32_t kDefaultRefreshMillihertz = 75000;
+
 enum class SoundOutput {
     device,   // the host's audio device
     silent,   // no sound: the song is still played, paced in real time
@@ -16,6 +20,21 @@ struct SoundConfig {
     SoundOutput output;
     int mixing_rate;  // samples per second
 };
+
+// An answer to the set-up dialog given before it asks.
+enum class SoundAnswer { ask, device, none, offline };
+
+// What the port tells the kit of the run before the demo starts.
+struct KitHostSetup {
+    bool simulated_display = false;  // headless: offline sound, the timer in step with scan-outs
+    std::uint32_t display_refresh_millihertz = kDefaultRefreshMillihertz;  // music_display_refresh_rate
+    SoundAnswer answer = SoundAnswer::ask;
+    int answer_rate = 44100;
+};
+void music_configure_host(const KitHostSetup& setup);
+const KitHostSetup& kit_host();
+// The scan-outs of the simulated display seen so far.
+std::uint64_t kit_scanouts_seen();
 
 enum MusicError : int {
     kMusicOk = 0,
@@ -61,10 +80,8 @@ void stream_simulated_scanout(std::uint64_t scanout);
 // if not, why.
 bool xm_layout_complete(const std::uint8_t* bytes, std::size_t size, std::string* why);
 
-// The simulated display's rate, for the lock-step clock.
-constexpr std::uint64_t kSimulatedDisplayMillihertz = 75000;
 
-// For the host: the simulated display has scanned out once more.
+// From the port: the simulated display has scanned out once more.
 void music_simulated_scanout(std::uint64_t scanout);
 // Moves the playing song to the start of an order position.
 void music_seek(std::uint32_t position);
@@ -76,3 +93,12 @@ std::uint64_t music_song_length_ms();
 std::uint64_t music_song_time_ms();
 // Ticks the timer has called since it was installed.
 std::uint64_t timer_ticks();
+
+// Failures of the kit's calls, for tests to inject.
+enum class MusicOperation {
+    setup_dialog, init, load_module, set_timer, play_module, get_play_status,
+    stop_module, free_module, remove_timer, close, count
+};
+// The next calls of op fail with this error code (0 = succeed again).
+void music_inject_failure(MusicOperation op, int error);
+void music_reset();

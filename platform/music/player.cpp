@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/host.h"
+#include "platform/host/audio.h"
 #include "platform/host/recorder.h"
 #include "platform/music/kit_internal.h"
 
@@ -250,7 +250,7 @@ bool stream_start(MusicModule* module, const SoundConfig& sound, bool loop) {
     offline_heard = 0;
     tags.clear();
     before_first_tick = PlayStatus{};
-    start_scanout = host_scanout_count();
+    start_scanout = kit_scanouts_seen();
     start_time = std::chrono::steady_clock::now();
     if (config.output != SoundOutput::offline) {
         stopping = false;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/dos/dos_internal.h"
-#include "platform/host/host.h"
+#include "platform/host/audio.h"
 #include "platform/music/kit_internal.h"
 
 namespace {
@@ -20,9 +20,9 @@ struct Choice {
 
 // Without an audio device the dialog offers no sound alone, and says why.
 std::vector<Choice> choices_for_backend() {
-    if (host_is_headless()) return {{SoundOutput::offline, "offline render, in step with the display"}};
+    if (kit_host().simulated_display) return {{SoundOutput::offline, "offline render, in step with the display"}};
     std::string why;
-    if (host_options().sound == SoundChoice::device || host_audio_available(&why))
+    if (kit_host().answer == SoundAnswer::device || host_audio_available(&why))
         return {{SoundOutput::device, "audio device"}, {SoundOutput::silent, "no sound"}};
     std::printf("(no audio device: %s)\n", why.c_str());
     return {{SoundOutput::silent, "no sound"}};
@@ -59,15 +59,15 @@ bool run_setup_dialog(SoundConfig* config) {
         std::printf("  %d  output: %s\n", i + 1, choices[i].name);
     std::printf("  R  mixing rate: 22050, 44100 or 48000 Hz\n");
     std::printf("  Enter accepts, Esc cancels\n");
-    const HostOptions& options = host_options();
-    if (options.sound != SoundChoice::ask) {
-        const SoundOutput chosen = options.sound == SoundChoice::device ? SoundOutput::device
-                                   : options.sound == SoundChoice::none ? SoundOutput::silent
-                                                                        : SoundOutput::offline;
+    const KitHostSetup& answered = kit_host();
+    if (answered.answer != SoundAnswer::ask) {
+        const SoundOutput chosen = answered.answer == SoundAnswer::device ? SoundOutput::device
+                                   : answered.answer == SoundAnswer::none ? SoundOutput::silent
+                                                                          : SoundOutput::offline;
         for (int i = 0; i < static_cast<int>(choices.size()); ++i)
             if (choices[i].output == chosen) output = i;
         for (int i = 0; i < 3; ++i)
-            if (kRates[i] == options.mixing_rate) rate = i;
+            if (kRates[i] == answered.answer_rate) rate = i;
         show(choices, output, rate);
         std::printf("  (answered by --sound)\n");
         *config = {choices[output].output, kRates[rate]};

@@ -9,7 +9,6 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/host/host.h"
 #include "platform/music/kit_internal.h"
 
 namespace {
@@ -63,7 +62,7 @@ bool timer_start(std::uint32_t rate_millihertz, TimerCallback callbacks[3], bool
     ticks_called = 0;
     simulated = simulate;
     if (simulated) {
-        start_scanout = host_scanout_count();
+        start_scanout = kit_scanouts_seen();
         return true;
     }
     stopping = false;

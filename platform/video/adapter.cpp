@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/host/host.h"
-#include "platform/testing.h"
 
 namespace {
 
@@ -28,6 +26,12 @@ std::uint32_t bytes_per_line = 0;
 std::uint8_t dac[256][3];  // 6-bit red, green, blue
 int dac_write_index = 0;
 int dac_component = 0;
+
+AdapterHooks hooks{};
+
+void mode_changed() {
+    if (hooks.mode_changed) hooks.mode_changed(adapter_in_graphics_mode());
+}
 
 std::uint8_t* conventional(std::uint32_t address, std::uint32_t size) {
     return linear_to_host(address, size);
@@ -142,7 +146,7 @@ void set_bios_mode(std::uint8_t mode) {
         if (!keep_memory) std::memset(conventional(kVgaWindow, 0x10000), 0, 0x10000);
         reset_dac();
     }
-    host_mode_changed();
+    mode_changed();
 }
 
 void vbe_call(RealModeRegisters* r) {
@@ -185,7 +189,7 @@ void vbe_call(RealModeRegisters* r) {
         bytes_per_line = m->width * static_cast<std::uint32_t>(bytes_per_pixel(*m));
         if (!(bx & 0x8000)) std::fill(video_memory.begin(), video_memory.end(), 0);
         reset_dac();
-        host_mode_changed();
+        mode_changed();
         set_ax(r, kVbeOk);
         return;
     }
@@ -299,7 +303,10 @@ void adapter_int10(RealModeRegisters* r) {
 
 std::uint8_t adapter_read_port(std::uint16_t port) {
     if (port == 0x3DA)  // bit 3: vertical retrace; bit 0: display disabled
-        return host_vertical_retrace() ? 0x09 : 0x00;
+    {
+        if (hooks.retrace) hooks.retrace();
+        return 0x09;
+    }
     return 0xFF;
 }
 
@@ -322,6 +329,8 @@ std::uint8_t* adapter_physical_memory(std::uint32_t physical, std::uint32_t size
         return video_memory.data() + (physical - kPhysBase);
     return nullptr;
 }
+
+void adapter_install_hooks(const AdapterHooks& installed) { hooks = installed; }
 
 bool adapter_in_graphics_mode() { return bios_mode == 0x13 || vbe_mode; }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "platform/host/picture.h"
 
 void adapter_int10(RealModeRegisters* regs);
 std::uint8_t adapter_read_port(std::uint16_t port);
@@ -24,9 +25,39 @@ std::uint8_t adapter_bios_mode();
 
 // What a monitor shows of the current graphics mode: width x height pixels,
 // each 0x00RRGGBB with every colour field widened to 8 bits. Empty in text mode.
-struct MonitorPicture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-};
 void adapter_monitor_picture(MonitorPicture* picture);
+
+// What the port hears from the adapter: a switch of mode, and each read of
+// the input status port, which finds a retrace and is one scan-out.
+struct AdapterHooks {
+    void (*mode_changed)(bool graphics);
+    void (*retrace)();
+};
+void adapter_install_hooks(const AdapterHooks& hooks);
+
+// The adapter this machine has: its default lists a realistic set of modes;
+// tests configure other lists and inject every failure.
+struct VbeModeSpec {
+    std::uint16_t number;
+    std::uint16_t width, height;
+    std::uint8_t bits_per_pixel;  // as the BIOS reports it: a 5:5:5 mode may say 16
+    std::uint8_t red_size, red_pos, green_size, green_pos, blue_size, blue_pos;
+    std::uint8_t rsvd_size, rsvd_pos;
+    bool linear;  // offers a linear frame buffer
+};
+
+struct AdapterConfig {
+    bool vbe = true;                 // answers 4F00h at all
+    char signature[5] = "VESA";
+    std::uint16_t version = 0x0200;  // major in the high byte
+    std::uint16_t total_memory_64k = 64;
+    std::vector<VbeModeSpec> modes;  // in the BIOS's order
+    std::vector<std::uint16_t> mode_info_fails;  // 4F01h fails for these
+    std::vector<std::uint16_t> refused_modes;    // 4F02h refuses these
+    bool refuse_line_length = false;             // 4F06h is not supported
+    std::uint16_t min_line_pixels = 0;           // 4F06h keeps lines at least this long
+};
+
+AdapterConfig adapter_default_config();
+void adapter_configure(const AdapterConfig& config);
+std::uint32_t adapter_bytes_per_line();

@@ -6,8 +6,8 @@
 
 #include "demo/demo.h"
 #include "platform/dos/dos_internal.h"
-#include "platform/host/host.h"
-#include "platform/testing.h"
+#include "platform/port/port.h"
+#include "tests/support/platform_reset.h"
 #include "scenes/scene8.h"
 #include "tests/support/stdout_capture.h"
 
@@ -61,10 +61,10 @@ TEST_F(Sequence, ScenesWithoutARestartKeepTheTickClock) {
 
 TEST_F(Sequence, RunDemoStopsAfterTheSceneInWhichAKeyWasPressed) {
     keyboard_type("k");
-    const std::uint64_t scanouts = host_scanout_count();
+    const std::uint64_t scanouts = port_scanout_count();
     run_demo();
     EXPECT_EQ(g_quit, 1);
-    EXPECT_EQ(host_scanout_count() - scanouts, 1u);
+    EXPECT_EQ(port_scanout_count() - scanouts, 1u);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "platform/dos/dos_internal.h"
 #include "platform/entry.h"
-#include "platform/testing.h"
+#include "tests/support/platform_reset.h"
 #include "shell/shell.h"
 #include "tests/support/child_run.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos/dos.h"
-#include "platform/testing.h"
+#include "tests/support/platform_reset.h"
 
 namespace {
 

@@ -14,9 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/host.h"
+#include "platform/host/audio.h"
 #include "platform/music/kit_internal.h"
-#include "platform/testing.h"
+#include "platform/port/port.h"
+#include "tests/support/platform_reset.h"
 #include "tests/support/stdout_capture.h"
 
 namespace {
@@ -132,7 +133,7 @@ TEST_F(MusicKit, StatusFollowsTheSampleBeingHeard) {
     std::uint64_t rendered = 0;
 
     for (int scanout = 1; scanout <= 75 * 20; ++scanout) {
-        host_vertical_retrace();
+        port_scanout();
         const std::uint64_t heard = static_cast<std::uint64_t>(scanout) * 44100 / 75;
         while (rendered < heard) {
             xmp_play_frame(reference);
@@ -162,7 +163,7 @@ TEST_F(MusicKit, ASeekStandsAtItsPositionUntilTheFirstTickIsHeard) {
     ASSERT_TRUE(music_get_play_status(handle, &status));
     EXPECT_EQ(status.position, 12u);
     EXPECT_EQ(status.row, 0u);
-    for (int i = 0; i < 75; ++i) host_vertical_retrace();
+    for (int i = 0; i < 75; ++i) port_scanout();
     ASSERT_TRUE(music_get_play_status(handle, &status));
     EXPECT_EQ(status.position, 12u);
     EXPECT_GT(status.row, 5u);
@@ -174,8 +175,8 @@ TEST_F(MusicKit, ASeekStandsAtItsPositionUntilTheFirstTickIsHeard) {
 // end on its position.
 TEST_F(MusicKit, TheSongGoesOnWhenTheAudioDeviceIsLost) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    HostOptions windowed;  // real time; no window is opened here
-    host_configure(windowed);
+    PortOptions windowed;  // real time; no window is opened here
+    port_configure(windowed);
     ASSERT_TRUE(music_close() && music_startup() && music_init()) << music_error_message(music_last_error());
     MusicModule* module = music_load_module(RETRACE_MODULE);
     const std::uint32_t handle = music_play_module(module, 1);
@@ -203,17 +204,17 @@ TEST_F(MusicKit, SimulatedTimerTicksAtItsRateAgainstThe75HzDisplay) {
                                                    std::tuple{35000u, 3, 1}}) {
         calls = 0;
         ASSERT_TRUE(music_set_timer_callbacks(rate, 1, count_call, nullptr, nullptr));
-        for (int i = 0; i < scanouts; ++i) host_vertical_retrace();
+        for (int i = 0; i < scanouts; ++i) port_scanout();
         EXPECT_EQ(calls, expected) << rate;
         ASSERT_TRUE(music_remove_timer_callbacks());
     }
-    for (int i = 0; i < 10; ++i) host_vertical_retrace();
+    for (int i = 0; i < 10; ++i) port_scanout();
     EXPECT_EQ(calls, 1);  // removed: no more calls
 }
 
 TEST_F(MusicKit, RealTimeTimerCallsBackUntilRemoved) {
-    HostOptions windowed;  // real time, but no window is opened here
-    host_configure(windowed);
+    PortOptions windowed;  // real time, but no window is opened here
+    port_configure(windowed);
     calls = 0;
     ASSERT_TRUE(music_set_timer_callbacks(1'000'000, 1, count_call, count_call, nullptr));
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);

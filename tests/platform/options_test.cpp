@@ -4,17 +4,17 @@
 
 #include <vector>
 
-#include "platform/host/options.h"
+#include "platform/port/options.h"
 
 namespace {
 
-OptionsResult parse(std::vector<const char*> args, HostOptions* options, std::string* error) {
+OptionsResult parse(std::vector<const char*> args, PortOptions* options, std::string* error) {
     args.insert(args.begin(), "retrace");
     return parse_options(static_cast<int>(args.size()), const_cast<char**>(args.data()), options, error);
 }
 
 TEST(Options, ValidCommandLines) {
-    HostOptions o;
+    PortOptions o;
     std::string error;
     ASSERT_EQ(parse({"--headless", "--timeline", "--frames", "out", "--shot-at", "9", "--shot-at", "3"}, &o, &error),
               OptionsResult::run);
@@ -23,14 +23,14 @@ TEST(Options, ValidCommandLines) {
     EXPECT_EQ(o.frames_dir, "out");
     EXPECT_EQ(o.shot_at, (std::vector<std::uint32_t>{9, 3}));
 
-    HostOptions w;
+    PortOptions w;
     ASSERT_EQ(parse({"--fullscreen", "--scale", "5", "--filter", "nearest"}, &w, &error), OptionsResult::run);
     EXPECT_TRUE(w.fullscreen);
     EXPECT_EQ(w.scale, 5);
     EXPECT_EQ(w.filter, ScaleFilter::nearest);
     EXPECT_FALSE(w.headless);
 
-    HostOptions d;
+    PortOptions d;
     ASSERT_EQ(parse({}, &d, &error), OptionsResult::run);
     EXPECT_EQ(d.scale, 3);
     EXPECT_EQ(d.filter, ScaleFilter::sharp);
@@ -55,7 +55,7 @@ TEST(Options, WrongCommandLinesSayWhatIsWrong) {
         {{"--headless", "--frames", "o", "--shot-at", "-1"}, "option --shot-at needs a tick number"},
     };
     for (const auto& [args, message] : cases) {
-        HostOptions o;
+        PortOptions o;
         std::string error;
         EXPECT_EQ(parse(args, &o, &error), OptionsResult::error) << message;
         EXPECT_EQ(error, message);

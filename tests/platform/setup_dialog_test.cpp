@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/host/host.h"
+#include "platform/port/port.h"
 #include "platform/music/kit_internal.h"
-#include "platform/testing.h"
+#include "tests/support/platform_reset.h"
 #include "tests/support/stdout_capture.h"
 
 namespace {
@@ -21,9 +21,9 @@ struct Outcome {
 Outcome answer(const char* keys, bool headless, const char* audio_driver = "dummy") {
     platform_reset_for_tests();
     setenv("SDL_AUDIODRIVER", audio_driver, 1);
-    HostOptions options;
+    PortOptions options;
     options.headless = headless;
-    host_configure(options);
+    port_configure(options);
     StdoutCapture out;
     keyboard_type(keys);
     SoundConfig config{headless ? SoundOutput::offline : SoundOutput::device, 44100};

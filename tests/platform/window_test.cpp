@@ -11,8 +11,8 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_internal.h"
-#include "platform/host/host.h"
-#include "platform/testing.h"
+#include "platform/port/port.h"
+#include "tests/support/platform_reset.h"
 
 namespace {
 
@@ -20,11 +20,11 @@ namespace {
 void open_dummy_display() {
     platform_reset_for_tests();
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    HostOptions windowed;
+    PortOptions windowed;
     windowed.scale = 1;
-    host_configure(windowed);
+    port_configure(windowed);
     std::string why;
-    ASSERT_TRUE(host_open_display(&why)) << why;
+    ASSERT_TRUE(port_open_display(&why)) << why;
 }
 
 void set_mode(std::uint8_t mode) {
@@ -35,10 +35,10 @@ void set_mode(std::uint8_t mode) {
 
 TEST(Window, OpensWithGraphicsClosesWithTextAndClosingIsAKey) {
     ASSERT_NO_FATAL_FAILURE(open_dummy_display());
-    EXPECT_FALSE(host_has_window());
+    EXPECT_FALSE(port_has_window());
     set_mode(0x13);
-    EXPECT_TRUE(host_has_window());
-    EXPECT_TRUE(host_vertical_retrace());  // a scan-out shows the picture
+    EXPECT_TRUE(port_has_window());
+    port_scanout();  // a scan-out shows the picture
     EXPECT_FALSE(keyboard_key_waiting());
 
     SDL_Event close{};
@@ -50,8 +50,8 @@ TEST(Window, OpensWithGraphicsClosesWithTextAndClosingIsAKey) {
     EXPECT_EQ(key, 0x1B);
 
     set_mode(0x03);
-    EXPECT_FALSE(host_has_window());
-    host_shutdown();
+    EXPECT_FALSE(port_has_window());
+    port_shutdown();
     unsetenv("SDL_VIDEODRIVER");
     platform_reset_for_tests();
 }
@@ -76,7 +76,7 @@ TEST(Window, ShowsThePictureAtFourToThreeWithBarsAfterAResize) {
     std::uint8_t* vga = linear_to_host(0xA0000, 64000);
     ASSERT_NE(vga, nullptr);
     std::fill(vga, vga + 64000, 15);  // white in the power-on palette
-    host_vertical_retrace();
+    port_scanout();
     SDL_Window* window = the_window();
     ASSERT_NE(window, nullptr);
     SDL_Surface* surface = SDL_GetWindowSurface(window);
@@ -87,7 +87,7 @@ TEST(Window, ShowsThePictureAtFourToThreeWithBarsAfterAResize) {
     // Wider than 4:3: 320x240 centred between bars of 40 columns. The picture
     // has not changed, the window has.
     SDL_SetWindowSize(window, 400, 240);
-    host_vertical_retrace();
+    port_scanout();
     surface = SDL_GetWindowSurface(window);
     ASSERT_EQ(surface->w, 400);
     for (const auto& [x, colour] : {std::pair{0, 0x000000u}, std::pair{39, 0x000000u}, std::pair{40, 0xFFFFFFu},
@@ -95,7 +95,7 @@ TEST(Window, ShowsThePictureAtFourToThreeWithBarsAfterAResize) {
         EXPECT_EQ(pixel(surface, x, 120), colour) << "column " << x;
 
     set_mode(0x03);
-    host_shutdown();
+    port_shutdown();
     unsetenv("SDL_VIDEODRIVER");
     platform_reset_for_tests();
 }

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos/dos.h"
-#include "platform/testing.h"
+#include "tests/support/platform_reset.h"
 #include "platform/video/adapter.h"
 #include "shell/shell.h"
 #include "tests/support/stdout_capture.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
-#include "platform/host/host.h"
-#include "platform/testing.h"
+#include "platform/port/port.h"
+#include "tests/support/platform_reset.h"
 #include "platform/video/adapter.h"
 #include "shell/shell.h"
 #include "tests/support/stdout_capture.h"
@@ -197,9 +197,9 @@ TEST_F(Present, AFormatNotInTheMenuWritesNothing) {
 
 TEST_F(Present, RetraceWaitIsOneScanOut) {
     select(kFormat32);
-    const std::uint64_t before = host_scanout_count();
+    const std::uint64_t before = port_scanout_count();
     wait_vertical_retrace();
-    EXPECT_EQ(host_scanout_count(), before + 1);
+    EXPECT_EQ(port_scanout_count(), before + 1);
 }
 
 }  // namespace

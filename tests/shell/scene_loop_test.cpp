@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/dos/dos_internal.h"
-#include "platform/host/host.h"
-#include "platform/testing.h"
+#include "platform/port/port.h"
+#include "tests/support/platform_reset.h"
 #include "shell/shell.h"
 #include "tests/support/stdout_capture.h"
 
@@ -66,11 +66,11 @@ protected:
 TEST_F(SceneLoop, StepsRunInTheirOrder) {
     probe.stop_after = 2;
     probe.ticks_per_frame = 1;
-    const std::uint64_t scanouts = host_scanout_count();
+    const std::uint64_t scanouts = port_scanout_count();
     run_scene_loop({probe_ended, probe_draw, probe_update, probe_second_present}, kNever);
     EXPECT_EQ(probe.log, (std::vector<std::string>{"end test", "draw", "update", "second present", "end test",
                                                    "draw", "update", "second present", "end test"}));
-    EXPECT_EQ(host_scanout_count() - scanouts, 2u);  // one retrace wait per frame
+    EXPECT_EQ(port_scanout_count() - scanouts, 2u);  // one retrace wait per frame
     EXPECT_EQ(g_quit, 0);
 }
 
@@ -103,11 +103,11 @@ TEST_F(SceneLoop, TheFirstCatchUpCountsFromThePreviousSceneUnlessRestarted) {
 
 TEST_F(SceneLoop, ASceneWhoseEndAlreadyHoldsReturnsBeforeItDraws) {
     probe.stop_after = 0;
-    const std::uint64_t scanouts = host_scanout_count();
+    const std::uint64_t scanouts = port_scanout_count();
     g_music_pos = 7;
     run_scene_loop({probe_ended, probe_draw, probe_update, nullptr}, kNever);
     EXPECT_EQ(probe.frames, 0);
-    EXPECT_EQ(host_scanout_count(), scanouts);
+    EXPECT_EQ(port_scanout_count(), scanouts);
     EXPECT_EQ(g_music_pos, 7u);  // not even polled
 }
 
@@ -123,7 +123,7 @@ TEST_F(SceneLoop, AKeyEndsTheSceneAtTheEndOfThatFrameAndIsNotRead) {
 }
 
 TEST_F(SceneLoop, ThePollCopiesPositionAndRow) {
-    for (int i = 0; i < 75 * 9; ++i) host_vertical_retrace();  // about a pattern and a bit
+    for (int i = 0; i < 75 * 9; ++i) port_scanout();  // about a pattern and a bit
     poll_play_status();
     EXPECT_EQ(g_music_pos, g_play_status.position);
     EXPECT_EQ(g_music_row, g_play_status.row);
@@ -134,7 +134,7 @@ TEST_F(SceneLoop, WithoutAnEndTestTheSceneEndsWhenThePollHasSeenItsEndPosition) 
     probe.stop_after = 1000;
     // The poll moves g_music_pos to the song's position; the frame that first
     // sees the end position is still drawn, the next end test stops.
-    for (int i = 0; i < 75 * 9; ++i) host_vertical_retrace();  // the song stands in position 1
+    for (int i = 0; i < 75 * 9; ++i) port_scanout();  // the song stands in position 1
     run_scene_loop({nullptr, probe_draw, probe_update, nullptr}, 1);
     EXPECT_EQ(probe.frames, 1);
     EXPECT_EQ(g_music_pos, 1u);

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/dos/dos.h"
-#include "platform/testing.h"
+#include "tests/support/platform_reset.h"
 #include "shell/shell.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // each of its frames cost; and how long the first frame took to show after the
 // display menu's key. Printed at exit as the timeline and the stats.
 
-#include "platform/host/scene_records.h"
+#include "platform/port/scene_records.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/host/digest.h"
-#include "platform/host/host.h"
 #include "platform/music/kit_internal.h"
+#include "platform/port/digest.h"
+#include "platform/port/port.h"
 #include "platform/timeline.h"
 
 namespace {
@@ -49,19 +49,19 @@ double frame_copy_nanoseconds() {
 
 }  // namespace
 
-int timeline_first_scene() { return host_options().start_scene; }
+int timeline_first_scene() { return port_options().start_scene; }
 
 void timeline_scene_started(int scene, std::uint32_t tick, std::uint32_t song_position) {
     if (scenes.empty() && scene > 1) music_seek(song_position);
     const auto now = std::chrono::steady_clock::now();
-    scenes.push_back({scene, tick, tick, host_scanout_count(), 0, 0, 0, false, {}, now, now});
+    scenes.push_back({scene, tick, tick, port_scanout_count(), 0, 0, 0, false, {}, now, now});
 }
 
 void timeline_scene_ended(int scene, std::uint32_t tick, std::uint32_t position, std::uint32_t row) {
     if (scenes.empty() || scenes.back().scene != scene) return;
     SceneRecord& record = scenes.back();
     record.last_tick = tick;
-    record.frames = host_scanout_count() - record.first_scanout;
+    record.frames = port_scanout_count() - record.first_scanout;
     record.end_position = position;
     record.end_row = row;
     record.ended = true;
@@ -69,23 +69,23 @@ void timeline_scene_ended(int scene, std::uint32_t tick, std::uint32_t position,
     digest_scene(scene, record.first_tick, tick, record.frames, position, row);
 }
 
-void host_program_read_key() {
+void scene_records_program_read_key() {
     if (scenes.empty()) menu_key_read = std::chrono::steady_clock::now();
 }
 
-int host_current_scene() { return !scenes.empty() && !scenes.back().ended ? scenes.back().scene : 0; }
+int port_current_scene() { return !scenes.empty() && !scenes.back().ended ? scenes.back().scene : 0; }
 
 void scene_records_frame_done(std::chrono::steady_clock::duration cost) {
     if (scenes.empty() || scenes.back().ended) return;
     SceneRecord& record = scenes.back();
     // The first wait of a scene ends its set-up, not a frame.
-    if (host_scanout_count() == record.first_scanout) return;
+    if (port_scanout_count() == record.first_scanout) return;
     record.frame_costs.push_back(std::chrono::duration<double, std::nano>(cost).count());
 }
 
 void scene_records_scanned_out() {
     if (first_frame_shown || scenes.size() != 1) return;
-    if (host_scanout_count() == scenes.front().first_scanout + kScanoutShowingFirstFrame)
+    if (port_scanout_count() == scenes.front().first_scanout + kScanoutShowingFirstFrame)
         first_frame_shown = std::chrono::steady_clock::now();
 }
 
@@ -114,7 +114,7 @@ void scene_records_print_stats() {
     if (menu_key_read && first_frame_shown)
         std::printf("menu key to first frame: %.1f ms\n",
                     std::chrono::duration<double, std::milli>(*first_frame_shown - *menu_key_read).count());
-    if (scenes.empty() || host_is_headless()) return;
+    if (scenes.empty() || port_options().headless) return;
     // In real time: how the tick clock kept to the wall clock over the scenes.
     const double wall = std::chrono::duration<double>(scenes.back().finished - scenes.front().started).count();
     if (wall > 0)

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "platform/host/host.h"
+#include "platform/port/port.h"
 
 enum class OptionsResult { run, help, version, error };
 
-OptionsResult parse_options(int argc, char** argv, HostOptions* options, std::string* error);
+OptionsResult parse_options(int argc, char** argv, PortOptions* options, std::string* error);
 extern const char kUsage[];

@@ -1,6 +1,6 @@
 // Parsing the port's options. The demo itself never sees them.
 
-#include "platform/host/options.h"
+#include "platform/port/options.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -55,12 +55,12 @@ bool parse_number(const char* text, long low, long high, long* value) {
     return true;
 }
 
-bool parse_sound(const std::string& text, HostOptions* options) {
+bool parse_sound(const std::string& text, PortOptions* options) {
     const std::size_t colon = text.find(':');
     const std::string choice = text.substr(0, colon);
-    if (choice == "device") options->sound = SoundChoice::device;
-    else if (choice == "none") options->sound = SoundChoice::none;
-    else if (choice == "offline") options->sound = SoundChoice::offline;
+    if (choice == "device") options->sound = SoundAnswer::device;
+    else if (choice == "none") options->sound = SoundAnswer::none;
+    else if (choice == "offline") options->sound = SoundAnswer::offline;
     else return false;
     if (colon == std::string::npos) return true;
     long rate = 0;
@@ -70,7 +70,7 @@ bool parse_sound(const std::string& text, HostOptions* options) {
     return true;
 }
 
-bool parse_size(const std::string& text, HostOptions* options) {
+bool parse_size(const std::string& text, PortOptions* options) {
     const std::size_t x = text.find('x');
     if (x == std::string::npos) return false;
     long w = 0, h = 0;
@@ -84,7 +84,7 @@ bool parse_size(const std::string& text, HostOptions* options) {
 
 }  // namespace
 
-OptionsResult parse_options(int argc, char** argv, HostOptions* options, std::string* error) {
+OptionsResult parse_options(int argc, char** argv, PortOptions* options, std::string* error) {
     bool every_given = false, shots_given = false, sound_given = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -163,14 +163,14 @@ OptionsResult parse_options(int argc, char** argv, HostOptions* options, std::st
     if (!options->record_file.empty()) {
         // A recording is a headless run with the set-up and the menu answered.
         options->headless = true;
-        if (!sound_given) options->sound = SoundChoice::offline;
+        if (!sound_given) options->sound = SoundAnswer::offline;
         if (options->format_key == 0) options->format_key = '1';
     }
-    if (options->headless && (options->sound == SoundChoice::device || options->sound == SoundChoice::none)) {
+    if (options->headless && (options->sound == SoundAnswer::device || options->sound == SoundAnswer::none)) {
         *error = "a headless run plays its sound offline: use --sound offline";
         return OptionsResult::error;
     }
-    if (!options->headless && options->sound == SoundChoice::offline) {
+    if (!options->headless && options->sound == SoundAnswer::offline) {
         *error = "--sound offline needs --headless";
         return OptionsResult::error;
     }

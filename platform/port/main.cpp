@@ -10,10 +10,11 @@
 
 #include "platform/dos/dos_internal.h"
 #include "platform/entry.h"
-#include "platform/host/host.h"
-#include "platform/host/options.h"
 #include "platform/host/recorder.h"
+#include "platform/host/terminal.h"
 #include "platform/music/kit_internal.h"
+#include "platform/port/options.h"
+#include "platform/port/port.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ namespace {
 // printed, the terminal as it was.
 void leave_platform() {
     music_close();
-    const bool finished = host_shutdown();
+    const bool finished = port_shutdown();
     terminal_restore();
     if (!finished) std::_Exit(1);
 }
@@ -40,7 +41,7 @@ bool make_directory(const std::string& path, std::string* why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    HostOptions options;
+    PortOptions options;
     std::string error;
     switch (parse_options(argc, argv, &options, &error)) {
     case OptionsResult::help:
@@ -63,13 +64,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "retrace: %s\n", error.c_str());
         return 2;
     }
-    host_configure(options);
-    if (!options.record_file.empty() && !recorder_start(options, &error)) {
+    port_configure(options);
+    if (!options.record_file.empty() && !port_start_recording(&error)) {
         std::fprintf(stderr, "retrace: cannot record: %s\n", error.c_str());
         return 2;
     }
     if (options.format_key) keyboard_answer_prompt(static_cast<std::uint8_t>(options.format_key));
-    if (!host_open_display(&error)) {
+    if (!port_open_display(&error)) {
         std::fprintf(stderr, "retrace: cannot open a window (%s)\n"
                              "Run 'retrace --headless' to play the demo without one.\n", error.c_str());
         return 2;

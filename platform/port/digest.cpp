@@ -1,7 +1,7 @@
 // A 64-bit multiply-rotate hash over 8-byte words: fast enough to take every
 // scan-out of a headless run, and any changed byte changes it.
 
-#include "platform/host/digest.h"
+#include "platform/port/digest.h"
 
 #include <cstring>
 

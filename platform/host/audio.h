@@ -1,0 +1,14 @@
+// The audio device (16-bit stereo), handed the mixed samples.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+bool host_audio_open(int mixing_rate, std::string* why);
+void host_audio_queue(const std::int16_t* samples, int frames);
+std::uint64_t host_audio_frames_held();  // queued or in the device, not yet heard
+void host_audio_clear();
+bool host_audio_available(std::string* why);  // a device could be opened now
+bool host_audio_lost();                       // the open device stopped playing (unplugged, say)
+void host_audio_lose_for_tests();
+void host_audio_close();

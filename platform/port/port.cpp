@@ -1,0 +1,144 @@
+// The display clock and the wiring of one run. Every scan-out sets going, in
+// this order: the scene records close the frame's cost, the digest takes the
+// video memory, and on the simulated display the timer and the music advance
+// one period and the scripted keys are typed; then the picture goes to the
+// window, the recorder and the PNG frames, and the scene records note the
+// scan-out.
+
+#include "platform/port/port.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "platform/dos/dos_internal.h"
+#include "platform/host/audio.h"
+#include "platform/host/display.h"
+#include "platform/host/recorder.h"
+#include "platform/host/terminal.h"
+#include "platform/port/digest.h"
+#include "platform/port/frame_capture.h"
+#include "platform/port/scene_records.h"
+#include "platform/video/adapter.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+PortOptions options;
+std::unique_ptr<Display> display = make_headless_display();
+bool simulated = true;  // the display is the headless one, whose clock the port drives
+std::uint64_t scanouts = 0;
+std::size_t next_key = 0;  // the first scripted key not typed yet
+MonitorPicture picture;
+Clock::time_point frame_started = Clock::now();
+
+constexpr std::uint8_t kScriptedKey = ' ';
+
+void mode_changed(bool graphics) {
+    if (!graphics) terminal_clear_screen();  // mode 3 clears the screen
+    display->mode_changed(graphics);
+}
+
+void pump_window() { display->pump_events(); }
+
+bool window_open() { return display->has_window(); }
+
+// A scripted key is typed at the first scan-out at or after its tick.
+void press_scripted_keys() {
+    const std::uint64_t tick = timer_ticks();
+    while (next_key < options.key_at.size() && options.key_at[next_key] <= tick) {
+        keyboard_push(kScriptedKey);
+        ++next_key;
+    }
+}
+
+RecordProgress record_progress() {
+    PlayStatus status{};
+    music_current_status(&status);
+    return {music_song_time_ms(), music_song_length_ms(), status.position, status.row};
+}
+
+void tell_the_kit() {
+    music_configure_host({options.headless, display->refresh_millihertz(), options.sound, options.mixing_rate});
+}
+
+}  // namespace
+
+void port_configure(const PortOptions& chosen) {
+    options = chosen;
+    std::sort(options.shot_at.begin(), options.shot_at.end());
+    std::sort(options.key_at.begin(), options.key_at.end());
+    display->close();
+    display = make_headless_display();
+    simulated = true;
+    next_key = 0;
+    frame_capture_start(options.frames_dir, options.every, options.shot_at);
+    adapter_install_hooks({mode_changed, port_scanout});
+    keyboard_install_hooks({pump_window, window_open, scene_records_program_read_key});
+    tell_the_kit();
+}
+
+const PortOptions& port_options() { return options; }
+
+bool port_open_display(std::string* why) {
+    if (options.headless) return true;
+    std::unique_ptr<Display> window =
+        make_sdl_display({options.fullscreen, options.scale, options.filter}, keyboard_push, why);
+    if (!window) return false;
+    display = std::move(window);
+    simulated = false;
+    tell_the_kit();
+    return true;
+}
+
+bool port_start_recording(std::string* why) {
+    return recorder_start({options.record_file, options.record_width, options.record_height, record_progress}, why);
+}
+
+// Everything between two reads of the status port is the frame's own work:
+// its drawing and presenting, without the wait for the retrace.
+void port_scanout() {
+    scene_records_frame_done(Clock::now() - frame_started);
+    if (options.digest) digest_scanout();
+    ++scanouts;
+    if (simulated) {
+        music_simulated_scanout(scanouts);
+        press_scripted_keys();
+    }
+    const bool capture = simulated && frame_capture_due(scanouts);
+    const bool record = simulated && recorder_active();
+    if (display->has_window() || record || capture) adapter_monitor_picture(&picture);
+    display->scanout(picture);
+    if (record) recorder_frame(scanouts, picture);
+    if (capture) frame_capture_write(scanouts, picture);
+    scene_records_scanned_out();
+    frame_started = Clock::now();
+}
+
+std::uint64_t port_scanout_count() { return scanouts; }
+
+bool port_has_window() { return display->has_window(); }
+
+bool port_shutdown() {
+    const bool recorded = recorder_finish();
+    display->close();
+    host_audio_close();
+    frame_capture_finish();
+    if (options.timeline) scene_records_print_timeline();
+    if (options.stats) scene_records_print_stats();
+    if (options.digest) std::printf("digest %016llx\n", static_cast<unsigned long long>(digest_value()));
+    scene_records_clear();
+    std::fflush(stdout);
+    return recorded;
+}
+
+void port_reset_for_tests() {
+    PortOptions headless;
+    headless.headless = true;
+    port_configure(headless);
+    scanouts = 0;
+    scene_records_clear();
+    digest_reset();
+}

@@ -1,0 +1,56 @@
+// The port: the wiring of one run, on top of the platform. It reads the
+// options, chooses the display backend, and owns the display clock: every
+// scan-out (a read of the retrace port that finds a retrace) sets going, in
+// one fixed order, the scene records, the digest, the timer and the music of
+// a simulated display, the scripted keys, the picture handed to the window,
+// the recorder and the PNG frames. Used only inside platform/port/ and by the
+// tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/host/picture.h"
+#include "platform/music/kit_internal.h"
+
+struct PortOptions {
+    bool headless = false;
+    bool fullscreen = false;
+    int scale = 3;  // starting window size, in multiples of 320x240
+    ScaleFilter filter = ScaleFilter::sharp;
+    bool timeline = false;
+    SoundAnswer sound = SoundAnswer::ask;  // answers the sound set-up dialog
+    int mixing_rate = 44100;               // ... with this rate
+    int format_key = 0;                    // answers the display menu ('1' to '5'), 0 = ask
+    std::string record_file;               // headless: encode the run into this video
+    int record_width = 1440, record_height = 1080;
+    int start_scene = 1;                   // the run starts with this scene
+    bool stats = false;                    // at exit, frame costs per scene
+    std::vector<std::uint32_t> key_at;     // headless: a key is pressed at each of these ticks
+    bool digest = false;                   // at exit, one hash over the run's pictures and scenes
+    std::string frames_dir;                // headless: write scan-outs as PNG files here
+    int every = 1;                         // ... every Nth of them
+    std::vector<std::uint32_t> shot_at;    // ... or only the first at or after each tick
+};
+
+// Takes the options and installs the port's hooks in the adapter, the
+// keyboard and the kit; the display is headless until port_open_display.
+void port_configure(const PortOptions& options);
+const PortOptions& port_options();
+// Opens the window backend unless headless; false, with why, when it cannot.
+bool port_open_display(std::string* why);
+// Starts encoding the run into options.record_file; false, with why, when
+// the encoder cannot start.
+bool port_start_recording(std::string* why);
+// One scan-out of the display: what the retrace hook runs.
+void port_scanout();
+std::uint64_t port_scanout_count();
+bool port_has_window();
+// The scene running now, 0 between scenes.
+int port_current_scene();
+// Finishes a recording, closes the window and the audio device, prints the
+// timeline, the stats and the digest; false when a recording failed.
+bool port_shutdown();
+// Back to a headless run of no options, with no scan-out counted.
+void port_reset_for_tests();

@@ -1,0 +1,63 @@
+#!/bin/sh
+# Holds every #include "..." of the source tree to the layer table in
+# docs/architecture.md: a file may include only what the row of its layer
+# allows, so that includes run down the layers and never up. Prints each
+# include that breaks the table, with its file and line, and fails if any do.
+set -eu
+cd "$(dirname "$0")/.."
+table=docs/architecture.md
+
+# The table is the block between the two marker lines: a layer (a folder
+# ending in / or one file), then what its files may include, by the same
+# kind of prefix.
+rows=$(awk '/^<!-- layers: begin -->/ { on = 1; next } /^<!-- layers: end -->/ { on = 0 } on && /^[a-z]/' "$table" |
+       sed -n 's/^\([^ ]*\)  *\(.*\)$/\1 \2/p')
+[ -n "$rows" ] || { echo "no layer table in $table" >&2; exit 2; }
+
+layers=$(printf '%s\n' "$rows" | cut -d' ' -f1 | sed 's#/$##' | tr '\n' ' ')
+# shellcheck disable=SC2086
+files=$(git ls-files -- $layers | grep -E '\.(h|cpp)$' || true)
+
+printf '%s\n' "$files" | xargs grep -n -H '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' 2>/dev/null |
+awk -v rows="$rows" '
+    BEGIN {
+        n = split(rows, line, "\n")
+        for (i = 1; i <= n; i++) {
+            count = split(line[i], field, " ")
+            layer[i] = field[1]
+            allowed[i] = ""
+            for (k = 2; k <= count; k++) allowed[i] = allowed[i] " " field[k]
+        }
+        layer_count = n
+        broken = 0
+    }
+    # The longest layer prefix that names the path.
+    function layer_of(path,    i, best, best_length) {
+        best = 0; best_length = 0
+        for (i = 1; i <= layer_count; i++)
+            if (index(path, layer[i]) == 1 && length(layer[i]) > best_length) {
+                best = i; best_length = length(layer[i])
+            }
+        return best
+    }
+    function may_include(row, target,    count, k, prefix) {
+        count = split(allowed[row], prefix, " ")
+        for (k = 1; k <= count; k++)
+            if (index(target, prefix[k]) == 1 && (prefix[k] ~ /\/$/ || target == prefix[k])) return 1
+        return 0
+    }
+    {
+        split($0, part, ":")
+        file = part[1]; number = part[2]
+        target = $0
+        sub(/^[^"]*"/, "", target); sub(/".*$/, "", target)
+        row = layer_of(file)
+        if (row == 0) next
+        if (!may_include(row, target)) {
+            printf "%s:%s: %s may not include \"%s\"\n", file, number, layer[row], target
+            broken = 1
+        }
+    }
+    END { exit broken }
+' || { echo "includes that break the layer table of $table" >&2; exit 1; }
+echo "every include keeps to the layers of $table"
