@@ -8,9 +8,8 @@
 
 #include "platform/dos/dos_internal.h"
 #include "platform/port/port.h"
-#include "tests/support/platform_reset.h"
 #include "shell/shell.h"
-#include "tests/support/stdout_capture.h"
+#include "tests/support/playing_song.h"
 
 namespace {
 
@@ -45,14 +44,7 @@ void probe_second_present() { probe.log.push_back("second present"); }
 class SceneLoop : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform_reset_for_tests();
-        StdoutCapture quiet;
-        keyboard_type("\r");
-        ASSERT_TRUE(music_startup() && music_setup_dialog() && music_init());
-        g_module = music_load_module("vq-ru8r.xm");
-        ASSERT_NE(g_module, nullptr);
-        g_play_handle = music_play_module(g_module, 1);
-        ASSERT_NE(g_play_handle, 0u);
+        ASSERT_NO_FATAL_FAILURE(start_playing_song());
         probe = Probe{};
         g_ticks = 1000;
         g_last_tick = 1000;
