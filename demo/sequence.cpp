@@ -32,7 +32,6 @@ constexpr bool starts_rise() {
     return true;
 }
 static_assert(starts_rise(), "each scene starts where the song stands after the one before");
-static_assert(g_demo_scenes[kSceneCount - 1].steps.ended != nullptr, "no scene follows the last to end it");
 
 std::uint32_t scene_end_position(int index) {
     return index + 1 < kSceneCount ? g_demo_scenes[index + 1].start_position : 0;

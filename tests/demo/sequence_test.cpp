@@ -30,6 +30,7 @@ TEST(SceneTable, EachSceneOnTheSongEndsWhereTheNextBegins) {
         EXPECT_NE(scene.steps.per_tick, nullptr) << i;
         if (i + 1 < kSceneCount) EXPECT_EQ(scene_end_position(i), g_demo_scenes[i + 1].start_position) << i;
     }
+    EXPECT_NE(g_demo_scenes[kSceneCount - 1].steps.ended, nullptr) << "no scene follows the last to end it";
     // Only scene 1 presents twice, and only scene 2 needs anything of an
     // earlier scene when a run starts with it.
     for (int i = 1; i < kSceneCount; ++i) EXPECT_EQ(g_demo_scenes[i].steps.after_catch_up, nullptr) << i;
