@@ -195,9 +195,6 @@ constexpr int kEnvMapSide = 64;
 // byte), row by row; width and height are powers of two. The fourth byte of a
 // frame pixel is never written.
 void draw_textured_triangle(const std::uint32_t* texels, int width, int height);
-// Its fill, for a g_tri whose corners all have z + D >= 1; leaves g_tri
-// projected and sorted.
-void fill_textured_triangle(const std::uint32_t* texels, int width, int height);
 
 // 0.0 at start: the shade (0..1) of the last flat triangle that asked for a new
 // one; written by fill_flat_triangle, read by the second half of a quad.
@@ -208,13 +205,19 @@ extern float g_face_shade;
 // and kept in g_face_shade; without, the kept one. u and v are not read.
 // Row 0 and column 319 are never drawn.
 void draw_flat_triangle(int blue, int green, int red, int new_shade);
-// Its fill, for a g_tri whose corners all have z + D >= 1.
-void fill_flat_triangle(int blue, int green, int red, int new_shade);
-// The fill after its projection: for a g_tri as project_triangle leaves it.
-void fill_projected_flat_triangle(int blue, int green, int red, int new_shade);
-// What that fill does to g_face_shade alone, for a triangle that is known to
-// draw no pixel.
-void take_flat_triangle_shade(int new_shade);
+// One quad of a flat-shaded solid: four corner indices in the order it is
+// split, (c, b, a) and then (a, d, c).
+struct FlatQuad {
+    std::int32_t a, b, c, d;
+};
+// Each quad of corners (camera space) as its two triangles through
+// draw_flat_triangle in one colour: both halves take the quad's corners in
+// reverse, the first with a new shade and the second keeping it, so a quad
+// shows one colour. The same pixels and g_face_shade as drawing the triangles
+// one by one; corners all in front of the near plane are projected once.
+// Corner indices must be below corner_count, at most kMeshCapacity.
+void draw_flat_quads(const Vec3* corners, int corner_count, const FlatQuad* quads, int quad_count, int blue,
+                     int green, int red);
 
 // The cell grid, 80 x 50 cells row by row (index row * 80 + column). A scene
 // clears both before drawing a frame's meshes; rasterizer C writes a cell's
@@ -227,11 +230,6 @@ extern const std::uint8_t (&g_env_map)[kEnvMapSide * kEnvMapSide];
 // Rasterizer C into g_cell_depth and g_cell_shade, perspective-correct with
 // clamped texels: texels is width x height bytes, row by row, any size >= 1.
 void draw_cell_triangle(const std::uint8_t* texels, int width, int height);
-// Its fill, for a g_tri whose corners all have z + D >= 1; leaves g_tri
-// projected onto the grid and sorted.
-void fill_cell_triangle(const std::uint8_t* texels, int width, int height);
-// x <- x*D/(D + z) + 39, y <- y*D/(D + z) + 25 for slots 0, 1, 2; z, u, v stay.
-void project_cell_triangle();
 // Each face's corners from g_verts_out into g_tri (a, b, c; reversed: c, b, a)
 // with u, v = (normal_xy[2k] + 1)*31, (normal_xy[2k+1] + 1)*31 of vertex k,
 // then draw_cell_triangle(g_env_map, 64, 64). Vertex indices must be below
@@ -243,61 +241,3 @@ void draw_mesh_cells(const MeshFace* faces, int face_count, const float* normal_
 // corners c, b, a. Scenes 3 and 5 use it with scale 120 and 127.
 void draw_mesh_textured(const MeshFace* faces, int face_count, const float* normal_xy, float scale,
                         bool reversed);
-
-// ---- set-up shared by the rasterizers (not for scene code) -----------------------
-
-// The near-plane clip of g_tri as it stands: writes 0, 1 or 2 triangles, each
-// in the incoming winding, and returns how many. A corner with z < 1 - D is
-// behind; the cut points lie exactly on the plane.
-int clip_near_plane(TriVertex out[2][3]);
-// True when no corner of g_tri is behind: the clip would give g_tri itself.
-bool wholly_in_front();
-
-// fill() once for each part of g_tri in front of the near plane, with the
-// part in g_tri.
-template <typename Fill>
-void fill_in_front(Fill fill) {
-    if (wholly_in_front()) {
-        fill();
-        return;
-    }
-    TriVertex parts[2][3];
-    const int count = clip_near_plane(parts);
-    for (int i = 0; i < count; ++i) {
-        for (int k = 0; k < 3; ++k) g_tri[k] = parts[i][k];
-        fill();
-    }
-}
-
-// The first row a fill draws: top_row when y0 < 0, else trunc(y0) + 1; +inf,
-// so that no row is drawn, when y0 has no integer value.
-float first_fill_row(float y0, float top_row);
-
-// What rasterizers A and C derive from a projected g_tri: per corner
-// w = 1/(z + D) and uw = u*w, vw = v*w (all linear on the screen), and their
-// change per column, constant over the triangle.
-struct PerspectiveSetup {
-    float w[3], uw[3], vw[3];
-    float d_uw, d_vw, d_w;
-};
-// The ends of one row: the left end's column and values, the right end's column.
-struct PerspectiveRow {
-    float xl, uwl, vwl, wl, xr;
-};
-// Back-face test, sort_triangle_y and the gradients, on the projected g_tri.
-// False when nothing is to be drawn (counter-clockwise, or no height).
-bool set_up_perspective(PerspectiveSetup* setup);
-// The ends of row r, the left end clipped to column 0 with its values
-// advanced, the right end to right_edge. False when the row lies wholly left
-// of column 0 or right of right_edge.
-bool perspective_row(const PerspectiveSetup& setup, float r, float right_edge, PerspectiveRow* row);
-// perspective_row for the eight rows first_row, first_row + 1, ... at once,
-// lane k holding row first_row + k; rows after last_row count as not drawn.
-// Returns the drawn rows as bits, bit k for lane k.
-struct PerspectiveRows {
-    float xl[8], uwl[8], vwl[8], wl[8], xr[8];
-
-    PerspectiveRow row(int k) const { return {xl[k], uwl[k], vwl[k], wl[k], xr[k]}; }
-};
-unsigned perspective_rows(const PerspectiveSetup& setup, float first_row, float last_row, float right_edge,
-                          PerspectiveRows* rows);

@@ -10,6 +10,7 @@
 
 #include "embedded_assets.h"
 #include "engine/engine.h"
+#include "engine/raster_internal.h"
 
 float g_cell_depth[kCellCount];
 std::uint8_t g_cell_shade[kCellCount];

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "engine/raster_internal.h"
 #include "simd/float_lanes.h"
 #include "image/image.h"
 #include "simd/cpu_clones.h"
@@ -212,6 +213,17 @@ static bool take_shade(int new_shade) {
 }
 
 void take_flat_triangle_shade(int new_shade) { take_shade(new_shade); }
+
+// A triangle's rows run from trunc(y0) + 1, row 1 at the least, to trunc(y2),
+// row 199 at the most: none for corners all above 1 or all at 199 or below.
+bool flat_rows_miss_screen(const Vec3* projected, int count) {
+    bool above = true, below = true;
+    for (int i = 0; i < count; ++i) {
+        above = above && projected[i].y < 1.0f;
+        below = below && projected[i].y >= 199.0f;
+    }
+    return above || below;
+}
 
 void fill_projected_flat_triangle(int blue, int green, int red, int new_shade) {
     if (!take_shade(new_shade)) return;

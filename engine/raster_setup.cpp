@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "engine/raster_internal.h"
 #include "simd/float_lanes.h"
 #include "simd/cpu_clones.h"
 

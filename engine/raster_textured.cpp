@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "engine/raster_internal.h"
 #include "simd/float_lanes.h"
 #include "image/image.h"
 #include "simd/cpu_clones.h"

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/engine.h"
+#include "engine/raster_internal.h"
 
 TriVertex g_tri[3];
 

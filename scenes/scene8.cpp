@@ -20,7 +20,7 @@ const Vec3 g_cube_corners[kCubeCorners] = {
     {-20.0f, -20.0f, -20.0f}, {-20.0f, 20.0f, -20.0f}, {20.0f, 20.0f, -20.0f}, {20.0f, -20.0f, -20.0f},
     {-20.0f, -20.0f, 20.0f},  {-20.0f, 20.0f, 20.0f},  {20.0f, 20.0f, 20.0f},  {20.0f, -20.0f, 20.0f},
 };
-const CubeFace g_cube_faces[kCubeFaces] = {
+const FlatQuad g_cube_faces[kCubeFaces] = {
     {0, 1, 2, 3}, {1, 5, 6, 2}, {2, 6, 7, 3}, {5, 1, 0, 4}, {6, 5, 4, 7}, {7, 4, 0, 3},
 };
 Vec3 g_cube_moved[kCubeCorners];
@@ -87,81 +87,8 @@ void place_cube(float dx, float dy, float dz) {
     }
 }
 
-// The cube's corners projected onto the frame (screen x, y, camera z), when
-// every corner lies in front of the near plane.
-static Vec3 s_cube_screen[kCubeCorners];
-
-// The corners through project_triangle three at a time, the last three
-// ending with corner 7 twice: the same bits it gives each triangle's corners.
-static void project_cube() {
-    const int slots[3][3] = {{0, 1, 2}, {3, 4, 5}, {6, 7, 7}};
-    for (const auto& three : slots) {
-        for (int k = 0; k < 3; ++k) {
-            const Vec3& v = g_cube_view[three[k]];
-            g_tri[k] = {v.x, v.y, v.z, 0.0f, 0.0f};
-        }
-        project_triangle();
-        for (int k = 0; k < 3; ++k) s_cube_screen[three[k]] = {g_tri[k].x, g_tri[k].y, g_tri[k].z};
-    }
-}
-
-static bool cube_in_front() {
-    const float near = 1.0f - g_view_dist;  // as the rasterizers' near-plane test
-    for (const Vec3& v : g_cube_view)
-        if (v.z < near) return false;
-    return true;
-}
-
-// Whether the projected cube lies wholly where rasterizer B draws no row: a
-// triangle's rows run from trunc(y0) + 1, row 1 at the least, to trunc(y2),
-// row 199 at the most, so none for corners all above 1 or all at 199 or below.
-static bool cube_beside_rows() {
-    bool above = true, below = true;
-    for (const Vec3& v : s_cube_screen) {
-        above = above && v.y < 1.0f;
-        below = below && v.y >= 199.0f;
-    }
-    return above || below;
-}
-
-// For a triangle that draws no pixel: only the shade it leaves to the next.
-static void take_shade(int, int, int, int new_shade) { take_flat_triangle_shade(new_shade); }
-
-static void set_tri_corner(const Vec3* corners, int slot, int corner) {
-    const Vec3& v = corners[corner];
-    g_tri[slot].x = v.x;
-    g_tri[slot].y = v.y;
-    g_tri[slot].z = v.z;
-}
-
-// Each quad of corners as two triangles through draw: both halves take the
-// quad's corners in reverse; the second keeps the first one's shade, so the
-// quad shows one colour.
-static void draw_faces(const Vec3* corners, void (*draw)(int, int, int, int)) {
-    for (const CubeFace& f : g_cube_faces) {
-        set_tri_corner(corners, 0, f.c);
-        set_tri_corner(corners, 1, f.b);
-        set_tri_corner(corners, 2, f.a);
-        draw(kCubeBlue, kCubeGreen, kCubeRed, 1);
-        set_tri_corner(corners, 0, f.a);
-        set_tri_corner(corners, 1, f.d);
-        set_tri_corner(corners, 2, f.c);
-        draw(kCubeBlue, kCubeGreen, kCubeRed, 0);
-    }
-}
-
 void draw_cube() {
-    // A cube wholly in front is projected once, not once for each of its
-    // triangles; one that reaches behind the near plane is clipped triangle
-    // by triangle.
-    if (cube_in_front()) {
-        project_cube();
-        // A cube beside the screen's rows still leaves the shade of its last
-        // quad to the next cube's.
-        draw_faces(s_cube_screen, cube_beside_rows() ? take_shade : fill_projected_flat_triangle);
-    } else {
-        draw_faces(g_cube_view, draw_flat_triangle);
-    }
+    draw_flat_quads(g_cube_view, kCubeCorners, g_cube_faces, kCubeFaces, kCubeBlue, kCubeGreen, kCubeRed);
 }
 
 void draw_tower(float spacing) {

@@ -15,14 +15,8 @@ constexpr std::uint32_t kScene8EndRow = 50;
 constexpr int kCubeCorners = 8;
 constexpr int kCubeFaces = 6;
 
-// One quad of the cube: four corner indices in the order the quad is split,
-// (c, b, a) and then (a, d, c).
-struct CubeFace {
-    std::int32_t a, b, c, d;
-};
-
 extern const Vec3 g_cube_corners[kCubeCorners];    // edge 40, centred on the origin
-extern const CubeFace g_cube_faces[kCubeFaces];    // the six quads
+extern const FlatQuad g_cube_faces[kCubeFaces];    // the six quads
 extern Vec3 g_cube_moved[kCubeCorners];            // the corners of the cube being drawn, in the world: place_cube
 extern Vec3 g_cube_view[kCubeCorners];             // the same in camera space: the tower's transform_to_view
 
@@ -58,7 +52,7 @@ float tower_spacing(float spread_angle);
 void draw_tower(float spacing);
 // g_cube_moved[i] = g_cube_corners[i] + (dx, dy, dz).
 void place_cube(float dx, float dy, float dz);
-// The six quads of g_cube_view through the flat rasterizer, one shade a quad.
+// The six quads of g_cube_view through draw_flat_quads in the cube's colour.
 void draw_cube();
 // picture (64000 pixels) added into g_frame, saturating, with every byte of
 // row r first darkened by -trunc(100 sin(p) - 100) (0..200, at least 0 after),

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/raster_internal.h"
 #include "image/image.h"
 #include "tests/support/xorshift.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/raster_internal.h"
 #include "tests/support/xorshift.h"
 
 namespace {

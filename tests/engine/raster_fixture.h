@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/raster_internal.h"
 #include "image/image.h"
 
 namespace raster_test {

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "engine/engine.h"
+#include "engine/raster_internal.h"
 #include "tests/support/xorshift.h"
 
 namespace {

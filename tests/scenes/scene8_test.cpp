@@ -98,7 +98,7 @@ TEST(Cube, SeenFromACornerThreeQuadsShowOneShadeEach) {
 // The cube's twelve triangles one by one through draw_flat_triangle, each
 // clipped at the near plane on its own, as the quads split them.
 void draw_cube_triangle_by_triangle() {
-    for (const CubeFace& f : g_cube_faces) {
+    for (const FlatQuad& f : g_cube_faces) {
         const int halves[2][3] = {{f.c, f.b, f.a}, {f.a, f.d, f.c}};
         for (int h = 0; h < 2; ++h) {
             for (int k = 0; k < 3; ++k) {

@@ -1,0 +1,84 @@
+// What the rasterizers and the mesh verbs share inside the engine, and what
+// the tests hold to the plain rules: the fills each entry point runs once its
+// triangle is in front of the near plane, the clip, and the perspective
+// set-up of rasterizers A and C. Scenes draw through engine/engine.h alone.
+#pragma once
+
+#include "engine/engine.h"
+
+// Rasterizer A's fill, for a g_tri whose corners all have z + D >= 1;
+// leaves g_tri projected and sorted.
+void fill_textured_triangle(const std::uint32_t* texels, int width, int height);
+
+// Rasterizer B's fill, for a g_tri whose corners all have z + D >= 1.
+void fill_flat_triangle(int blue, int green, int red, int new_shade);
+// The fill after its projection: for a g_tri as project_triangle leaves it.
+void fill_projected_flat_triangle(int blue, int green, int red, int new_shade);
+// What that fill does to g_face_shade alone, for a triangle that is known to
+// draw no pixel.
+void take_flat_triangle_shade(int new_shade);
+// Whether every triangle with corners among these projected points lies
+// where the fill draws no row.
+bool flat_rows_miss_screen(const Vec3* projected, int count);
+
+// Rasterizer C's fill, for a g_tri whose corners all have z + D >= 1;
+// leaves g_tri projected onto the grid and sorted.
+void fill_cell_triangle(const std::uint8_t* texels, int width, int height);
+// x <- x*D/(D + z) + 39, y <- y*D/(D + z) + 25 for slots 0, 1, 2; z, u, v stay.
+void project_cell_triangle();
+
+// The near-plane clip of g_tri as it stands: writes 0, 1 or 2 triangles, each
+// in the incoming winding, and returns how many. A corner with z < 1 - D is
+// behind; the cut points lie exactly on the plane.
+int clip_near_plane(TriVertex out[2][3]);
+// True when no corner of g_tri is behind: the clip would give g_tri itself.
+bool wholly_in_front();
+
+// fill() once for each part of g_tri in front of the near plane, with the
+// part in g_tri.
+template <typename Fill>
+void fill_in_front(Fill fill) {
+    if (wholly_in_front()) {
+        fill();
+        return;
+    }
+    TriVertex parts[2][3];
+    const int count = clip_near_plane(parts);
+    for (int i = 0; i < count; ++i) {
+        for (int k = 0; k < 3; ++k) g_tri[k] = parts[i][k];
+        fill();
+    }
+}
+
+// The first row a fill draws: top_row when y0 < 0, else trunc(y0) + 1; +inf,
+// so that no row is drawn, when y0 has no integer value.
+float first_fill_row(float y0, float top_row);
+
+// What rasterizers A and C derive from a projected g_tri: per corner
+// w = 1/(z + D) and uw = u*w, vw = v*w (all linear on the screen), and their
+// change per column, constant over the triangle.
+struct PerspectiveSetup {
+    float w[3], uw[3], vw[3];
+    float d_uw, d_vw, d_w;
+};
+// The ends of one row: the left end's column and values, the right end's column.
+struct PerspectiveRow {
+    float xl, uwl, vwl, wl, xr;
+};
+// Back-face test, sort_triangle_y and the gradients, on the projected g_tri.
+// False when nothing is to be drawn (counter-clockwise, or no height).
+bool set_up_perspective(PerspectiveSetup* setup);
+// The ends of row r, the left end clipped to column 0 with its values
+// advanced, the right end to right_edge. False when the row lies wholly left
+// of column 0 or right of right_edge.
+bool perspective_row(const PerspectiveSetup& setup, float r, float right_edge, PerspectiveRow* row);
+// perspective_row for the eight rows first_row, first_row + 1, ... at once,
+// lane k holding row first_row + k; rows after last_row count as not drawn.
+// Returns the drawn rows as bits, bit k for lane k.
+struct PerspectiveRows {
+    float xl[8], uwl[8], vwl[8], wl[8], xr[8];
+
+    PerspectiveRow row(int k) const { return {xl[k], uwl[k], vwl[k], wl[k], xr[k]}; }
+};
+unsigned perspective_rows(const PerspectiveSetup& setup, float first_row, float last_row, float right_edge,
+                          PerspectiveRows* rows);
