@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "scenes/scene8.h"
@@ -146,31 +148,78 @@ TEST(Cube, DrawsWhatItsTrianglesDrawOneByOneInFrontOfAndAcrossTheNearPlane) {
     }
 }
 
+// The cube at (0, dy, 0) seen from straight in front, drawn whole and
+// triangle by triangle: the same pixels and the same shade left for the next
+// cube. Returns whether it drew anything.
+bool expect_cube_as_its_triangles(float dy) {
+    look_from({0.0f, 0.0f, -100.0f}, {0.0f, 0.0f, 0.0f}, 1.0471975803375244f);
+    place_cube(0.0f, dy, 0.0f);
+    transform_to_view(g_cube_moved, g_cube_view, kCubeCorners);
+    std::memset(g_frame.pixels, 0, kFrameBytes);
+    std::memset(g_zbuffer, 0, sizeof g_zbuffer);
+    g_face_shade = 0.5f;
+    draw_cube_triangle_by_triangle();
+    const std::vector<std::uint32_t> expected(g_frame.pixels, g_frame.pixels + kFramePixels);
+    const float expected_shade = g_face_shade;
+    const bool drawn = !colours_drawn().empty();
+    std::memset(g_frame.pixels, 0, kFrameBytes);
+    std::memset(g_zbuffer, 0, sizeof g_zbuffer);
+    g_face_shade = 0.5f;
+    draw_cube();
+    EXPECT_EQ(std::memcmp(expected.data(), g_frame.pixels, kFrameBytes), 0) << "dy " << dy;
+    EXPECT_EQ(g_face_shade, expected_shade) << "dy " << dy;
+    return drawn;
+}
+
 // Cubes from wholly above the screen's rows to wholly below them: one that
 // draws no row is not filled, but the shade its quads leave for the next
 // cube's must be what its triangles leave.
 TEST(Cube, BesideTheRowsLeavesTheShadeItsTrianglesLeave) {
     int beside = 0, drawing = 0;
-    for (float dy = -400.0f; dy <= 400.0f; dy += 9.0f) {
-        look_from({0.0f, 0.0f, -100.0f}, {0.0f, 0.0f, 0.0f}, 1.0471975803375244f);
-        place_cube(0.0f, dy, 0.0f);
-        transform_to_view(g_cube_moved, g_cube_view, kCubeCorners);
-        std::memset(g_frame.pixels, 0, kFrameBytes);
-        std::memset(g_zbuffer, 0, sizeof g_zbuffer);
-        g_face_shade = 0.5f;
-        draw_cube_triangle_by_triangle();
-        const std::vector<std::uint32_t> expected(g_frame.pixels, g_frame.pixels + kFramePixels);
-        const float expected_shade = g_face_shade;
-        (colours_drawn().empty() ? beside : drawing) += 1;
-        std::memset(g_frame.pixels, 0, kFrameBytes);
-        std::memset(g_zbuffer, 0, sizeof g_zbuffer);
-        g_face_shade = 0.5f;
-        draw_cube();
-        EXPECT_EQ(std::memcmp(expected.data(), g_frame.pixels, kFrameBytes), 0) << "dy " << dy;
-        EXPECT_EQ(g_face_shade, expected_shade) << "dy " << dy;
-    }
+    for (float dy = -400.0f; dy <= 400.0f; dy += 9.0f) (expect_cube_as_its_triangles(dy) ? drawing : beside) += 1;
     EXPECT_GT(beside, 10);
     EXPECT_GT(drawing, 10);
+}
+
+// The screen rows of the cube's corners at (0, dy, 0) from in front, as the
+// projection gives them: the lowest and the highest.
+std::pair<float, float> cube_rows(float dy) {
+    look_from({0.0f, 0.0f, -100.0f}, {0.0f, 0.0f, 0.0f}, 1.0471975803375244f);
+    place_cube(0.0f, dy, 0.0f);
+    transform_to_view(g_cube_moved, g_cube_view, kCubeCorners);
+    float low = INFINITY, high = -INFINITY;
+    for (const Vec3& v : g_cube_view) {
+        const float row = v.y * g_view_dist / (g_view_dist + v.z) + 100.0f;
+        low = std::min(low, row);
+        high = std::max(high, row);
+    }
+    return {low, high};
+}
+
+// The cubes whose corners come nearest to row 1 from above it and to row 199
+// from below it, and a few floats of dy on either side: rasterizer B draws
+// rows 1 to 199 only, and a cube beside them is not filled.
+TEST(Cube, JustBesideTheRowsDrawsWhatItsTrianglesDraw) {
+    // dy where the highest corner reaches row 1 and the lowest row 199,
+    // found by halving.
+    const auto crossing = [](float above, float below, auto reached) {
+        while (std::nextafter(above, below) != below) {
+            const float middle = above + (below - above) / 2.0f;
+            (reached(middle) ? below : above) = middle;
+        }
+        return below;
+    };
+    const float top = crossing(-400.0f, 0.0f, [](float dy) { return cube_rows(dy).second >= 1.0f; });
+    const float bottom = crossing(400.0f, 0.0f, [](float dy) { return cube_rows(dy).first < 199.0f; });
+    int drawing = 0;
+    for (const float edge : {top, bottom}) {
+        float dy = edge;
+        for (int k = 0; k < 8; ++k) dy = std::nextafter(dy, edge < 0.0f ? -1000.0f : 1000.0f);
+        for (int k = 0; k < 16; ++k, dy = std::nextafter(dy, edge < 0.0f ? 1000.0f : -1000.0f))
+            drawing += expect_cube_as_its_triangles(dy);
+    }
+    // Past each crossing the cube reaches a row.
+    EXPECT_GT(drawing, 0);
 }
 
 TEST(Cube, PlacedByAddingTheOffsetToEveryCorner) {
