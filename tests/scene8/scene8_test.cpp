@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <utility>
 #include <vector>
@@ -336,6 +337,40 @@ TEST(WavePicture, BandsRepeatAboutEveryThirtyOneRowsAndDriftWithThePhase) {
     draw(kSineMinusOne + 3.14159265f);
     EXPECT_EQ(row_level(0), 200);
     EXPECT_LE(row_level(16), 5);
+}
+
+// The rule row by row, for any phase: a picture byte plus the row's offset,
+// 0 if negative, then added to the frame byte, 255 if above. The offset is
+// trunc(100 sin(p) - 100) through the one truncation helper: INT_MIN where p
+// is not finite, so that nothing of the picture is added there.
+TEST(WavePicture, EveryPhaseGivesTheRowRuleAlsoWhereItIsNotFinite) {
+    const float phases[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(),
+                            -std::numeric_limits<float>::max(), 1.0e30f, std::numeric_limits<float>::denorm_min(),
+                            kSineMinusOne};
+    static FrameBuffer picture;
+    for (int i = 0; i < kFrameBytes; ++i) frame_bytes(picture)[i] = static_cast<std::uint8_t>(i * 13 + i / 1280);
+    std::vector<std::uint8_t> frame(kFrameBytes);
+    for (int i = 0; i < kFrameBytes; ++i) frame[i] = static_cast<std::uint8_t>(i * 5 + 3);
+    for (const float phase : phases) {
+        std::vector<std::uint8_t> expected = frame;
+        float p = phase;
+        for (int r = 0; r < kFrameHeight; ++r) {
+            const long long offset = trunc_to_int(std::sin(double{p}) * 100.0 - 100.0);
+            for (int i = r * kFrameWidth * 4; i < (r + 1) * kFrameWidth * 4; ++i) {
+                const long long v = std::max(0LL, frame_bytes(picture)[i] + offset);
+                expected[i] = static_cast<std::uint8_t>(std::min(255LL, v + frame[i]));
+            }
+            p = static_cast<float>(p + 0.2);
+        }
+        std::memcpy(frame_bytes(g_frame), frame.data(), kFrameBytes);
+        add_wave_picture(picture.pixels, phase);
+        EXPECT_EQ(std::memcmp(expected.data(), frame_bytes(g_frame), kFrameBytes), 0) << phase;
+    }
+    // Where the phase is not finite the frame stays as it was.
+    std::memcpy(frame_bytes(g_frame), frame.data(), kFrameBytes);
+    add_wave_picture(picture.pixels, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(std::memcmp(frame.data(), frame_bytes(g_frame), kFrameBytes), 0);
 }
 
 // ---- the frame and its trail -------------------------------------------------------
