@@ -14,6 +14,7 @@
 
 #include "engine/engine.h"
 #include "image/image.h"
+#include "tests/support/beside_corners.h"
 #include "tests/support/xorshift.h"
 
 namespace {
@@ -156,14 +157,8 @@ TEST(FastTexturedRasterizer, TrianglesBesideTheScreenDrawWhatThePlainRuleDraws) 
             for (int trial = 0; trial < 200; ++trial) {
                 for (auto& p : g_frame.pixels) p = 0;
                 std::memset(g_zbuffer, 0, sizeof g_zbuffer);
-                const float away = edge < 160.0f ? -1.0f : 1.0f;
-                const float far = std::ldexp(1.0f, static_cast<int>(random.next() % 21));
                 TriVertex corners[3];
-                for (auto& v : corners)
-                    v = {edge - 160.0f + away * random.between(0.0f, 1.0f) * (random.next() % 2 ? far : 0.001f),
-                         random.between(rows.top, rows.bottom) - 100.0f, 0.0f, random.between(0.0f, 64.0f),
-                         random.between(0.0f, 64.0f)};
-                corners[random.next() % 3].x = edge - 160.0f + away * 1.0e-4f;
+                corners_beside(random, edge, 160.0f, 100.0f, rows.top, rows.bottom, corners);
                 for (const bool reversed : {false, true}) {
                     g_tri[0] = corners[reversed ? 2 : 0], g_tri[1] = corners[1], g_tri[2] = corners[reversed ? 0 : 2];
                     plain_fill({texels.data(), 64, 64});

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "tests/support/beside_corners.h"
 #include "tests/support/xorshift.h"
 
 namespace {
@@ -174,14 +175,8 @@ TEST(FastCellRasterizer, TrianglesBesideTheGridDrawWhatThePlainRuleDraws) {
     for (const auto& rows : row_bands) {
         for (const float edge : {-1.0f, -0.9999f, 0.25f, 80.0f, 79.9999f, 79.0f, 78.5f}) {
             for (int trial = 0; trial < 200; ++trial) {
-                const float away = edge < 39.0f ? -1.0f : 1.0f;
-                const float far = std::ldexp(1.0f, static_cast<int>(random.next() % 21));
                 TriVertex corners[3];
-                for (TriVertex& v : corners)
-                    v = {edge - 39.0f + away * random.between(0.0f, 1.0f) * (random.next() % 2 ? far : 0.001f),
-                         random.between(rows.top, rows.bottom) - 25.0f, 0.0f, random.between(0.0f, 64.0f),
-                         random.between(0.0f, 64.0f)};
-                corners[random.next() % 3].x = edge - 39.0f + away * 1.0e-4f;
+                corners_beside(random, edge, 39.0f, 25.0f, rows.top, rows.bottom, corners);
                 const auto draw_both_windings = [&](auto fill) {
                     std::memset(g_cell_depth, 0, sizeof g_cell_depth);
                     std::memset(g_cell_shade, 0, sizeof g_cell_shade);
