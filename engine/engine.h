@@ -201,8 +201,9 @@ void draw_textured_triangle(const std::uint32_t* texels, int width, int height);
 extern float g_face_shade;
 
 // Rasterizer B into g_frame and g_zbuffer: one colour (each argument's low
-// byte) darkened by the shade. With new_shade the triangle's own shade is used
-// and kept in g_face_shade; without, the kept one. u and v are not read.
+// byte) darkened by the shade. With new_shade (its low byte too: 256 is 0)
+// the triangle's own shade is used and kept in g_face_shade; without, the
+// kept one. u and v are not read.
 // Row 0 and column 319 are never drawn.
 void draw_flat_triangle(int blue, int green, int red, int new_shade);
 // One quad of a flat-shaded solid: four corner indices in the order it is

@@ -187,8 +187,10 @@ void fill_flat_triangle(int blue, int green, int red, int new_shade) {
 
 // The fill's first step on a projected g_tri: the drop of a triangle that
 // faces away, and with new_shade the triangle's shade into g_face_shade.
-// False when the triangle is dropped.
+// False when the triangle is dropped. Like the colours, new_shade counts only
+// by its low byte: 256 keeps the shade as 0 does.
 static bool take_shade(int new_shade) {
+    const bool asks_for_shade = (new_shade & 0xFF) != 0;
     const TriVertex* t = g_tri;
     const Vec3 a = projected_corner(t[0]), b = projected_corner(t[1]), c = projected_corner(t[2]);
     // The normal of the projected triangle (screen x, y with camera z).
@@ -203,11 +205,11 @@ static bool take_shade(int new_shade) {
     // A length is a root: at least 0, +inf or not a number, so nz is negative
     // only where n.z is; a triangle that keeps the shade it is given needs no
     // more of nz than that.
-    if (new_shade != 0 || n.z < 0.0f) {
+    if (asks_for_shade || n.z < 0.0f) {
         const float nz = n.z / vec3_length(n);
         if (nz < 0.0f) return false;
         // The second half of a quad takes the first half's shade, so both match.
-        if (new_shade != 0) g_face_shade = nz;
+        if (asks_for_shade) g_face_shade = nz;
     }
     return true;
 }

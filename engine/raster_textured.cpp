@@ -304,12 +304,22 @@ RETRACE_CPU_CLONES void draw_rows(const PerspectiveSetup& s, int first_row, cons
         add_spans(batches.long_last, draw_long_batch, long_tail, p, n, uf, vf, duf, dvf, w, dwp, tex);
 }
 
-// A triangle with every corner more than a pixel left of the screen, or right
-// of it, has no row that perspective_row would take: an end interpolated
-// between two corners under 2^20 from the screen strays at most 2^20 * 2^-24 =
-// 1/16 of a pixel beyond them, so every row end stays on the same side.
+// Whether the sorted g_tri lies wholly beside the screen, so that
+// perspective_row would take none of its rows. The rows drawn run from
+// trunc(y0) + 1 (row 0 for y0 < 0) to trunc(y2); when the bottom corner is at
+// row 0 or below it (y2 >= 0), every one of them lies between the top and
+// bottom corners, and each row end is a point a + (b - a) * t of an edge with
+// t in 0..1 (rounding keeps t there), or is not a number and draws nothing.
+// For corners more than a pixel left of the screen, or right of it, and
+// under 2^20 from it, the two roundings inside that sum move it by less than
+// 0.13 of a pixel beyond the corners (and rounding the sum is monotonic), so
+// both ends of every row stay on the same side.
+// A bottom corner between -1 and 0 still draws row 0 (trunc(y2) = 0), which
+// lies below it: its ends are the edges extended past their corners and may
+// reach the screen, so such a triangle goes through the row rule.
 bool beside_screen() {
     constexpr float kFar = 1048576.0f;
+    if (!(g_tri[2].y >= 0.0f)) return false;
     const auto every_corner = [](auto holds) { return holds(g_tri[0].x) && holds(g_tri[1].x) && holds(g_tri[2].x); };
     return every_corner([](float x) { return x < -1.0f && x > -kFar; }) ||
            every_corner([](float x) { return x > 320.0f && x < kFar; });

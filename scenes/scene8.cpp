@@ -124,9 +124,12 @@ RETRACE_CPU_CLONES static void add_wave_rows(const std::uint32_t* picture, float
     float p = phase;
     for (int r = 0; r < kFrameHeight; ++r) {
         // -200 where sin p = -1 (the picture darkened by 200), 0 where it is 1.
+        // A p that is not finite gives INT_MIN, which takes every byte to 0 as
+        // any offset of -255 or less does (and which cannot be negated).
         const int offset = trunc_to_int(std::sin(double{p}) * 100.0 - 100.0);
+        const auto amount = static_cast<std::uint8_t>(offset <= -255 ? 255 : -offset);
         Bytes32 darken = {};
-        darken += static_cast<std::uint8_t>(-offset);
+        darken += amount;
         for (int i = r * kRowBytes; i < (r + 1) * kRowBytes; i += static_cast<int>(sizeof(Bytes32))) {
             Bytes32 v, f;
             std::memcpy(&v, in + i, sizeof v);

@@ -15,6 +15,7 @@
 
 #include "engine/engine.h"
 #include "engine/raster_internal.h"
+#include "tests/support/beside_corners.h"
 #include "tests/support/xorshift.h"
 
 namespace {
@@ -157,6 +158,47 @@ TEST(FastCellRasterizer, EveryTriangleMatchesThePlainRule) {
     }
     // Enough cells drawn that the comparisons mean something.
     EXPECT_GT(cells_drawn, 50000);
+}
+
+// Triangles beside the grid are skipped without their rows: corners a hair
+// over a cell out, with far corners on the same side, and those a hair
+// inside, must draw what the plain rule draws, across the rows and above row
+// 0 with the bottom corner between -1 and 0, where row 0 lies past the
+// corners. At z = 0 the projection only moves x by 39 and y by 25.
+TEST(FastCellRasterizer, TrianglesBesideTheGridDrawWhatThePlainRuleDraws) {
+    Xorshift32 random{0x2545F491u};
+    g_view_dist = 80.0f;
+    std::vector<std::uint8_t> texels(64 * 64, 7);
+    const struct {
+        float top, bottom;  // grid rows of the corners
+    } row_bands[] = {{-3.0f, 53.0f}, {-3.0f, -0.0001f}};
+    int drawn_past_the_corners = 0;
+    for (const auto& rows : row_bands) {
+        for (const float edge : {-1.0f, -0.9999f, 0.25f, 80.0f, 79.9999f, 79.0f, 78.5f}) {
+            for (int trial = 0; trial < 200; ++trial) {
+                TriVertex corners[3];
+                corners_beside(random, edge, 39.0f, 25.0f, rows.top, rows.bottom, corners);
+                const auto draw_both_windings = [&](auto fill) {
+                    std::memset(g_cell_depth, 0, sizeof g_cell_depth);
+                    std::memset(g_cell_shade, 0, sizeof g_cell_shade);
+                    for (const bool reversed : {false, true}) {
+                        g_tri[0] = corners[reversed ? 2 : 0], g_tri[1] = corners[1], g_tri[2] = corners[reversed ? 0 : 2];
+                        fill();
+                    }
+                };
+                draw_both_windings([&] { plain_fill({texels.data(), 64, 64}); });
+                const std::vector<float> expected_depth(g_cell_depth, g_cell_depth + kCellCount);
+                const std::vector<std::uint8_t> expected_shade(g_cell_shade, g_cell_shade + kCellCount);
+                if (rows.bottom < 0.0f)
+                    drawn_past_the_corners += std::count(expected_shade.begin(), expected_shade.end(), 7) > 0;
+                draw_both_windings([&] { fill_cell_triangle(texels.data(), 64, 64); });
+                ASSERT_EQ(0, std::memcmp(expected_depth.data(), g_cell_depth, sizeof g_cell_depth)) << edge << " " << trial;
+                ASSERT_EQ(0, std::memcmp(expected_shade.data(), g_cell_shade, sizeof g_cell_shade)) << edge << " " << trial;
+            }
+        }
+    }
+    // Enough of those rows reach the grid that the comparison means something.
+    EXPECT_GT(drawn_past_the_corners, 20);
 }
 
 }  // namespace

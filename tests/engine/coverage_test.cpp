@@ -118,6 +118,38 @@ TEST_F(Raster, RowOfTheMiddleCornerEndsAtTheCornerItself) {
     }
 }
 
+// A triangle above row 0 whose bottom lies between -1 and 0 still draws row 0
+// (trunc(y2) = 0), where its ends lie on the edges extended past the corners:
+// corners all left of column 0 (or right of the last column) can reach into
+// it. The right-hand triangles mirror the left-hand ones.
+TEST_F(Raster, RowZeroPastTheCornersOfATriangleBesideTheScreenIsDrawn) {
+    using Covered = std::pair<int, int>;  // row, column
+    const struct {
+        const Target* target;
+        Corner a, b, c;
+        std::vector<Covered> covered;
+    } cases[] = {
+        // The long edge's end in row 0 is at 0.67, 318.33; the short edge's is corner b.
+        {&kTextured, {-8, -2}, {-4, -0.75f}, {-1.5f, -0.5f}, {{0, 0}}},
+        {&kTextured, {327, -2}, {323, -0.75f}, {320.5f, -0.5f}, {{0, 318}}},
+        // The flat rasterizer never draws row 0.
+        {&kFlat, {-8, -2}, {-4, -0.75f}, {-1.5f, -0.5f}, {}},
+        // Long edge at 1.07 and 77.93: cells run up to the right end's column.
+        {&kCells, {-8, -2}, {-4, -0.75f}, {-1.2f, -0.5f}, {{0, 0}}},
+        {&kCells, {87, -2}, {83, -0.75f}, {80.2f, -0.5f}, {{0, 77}, {0, 78}}},
+    };
+    for (const auto& c : cases) {
+        const Target& t = *c.target;
+        clear_buffers();
+        put_facing(t, c.a, c.b, c.c);
+        t.draw();
+        std::vector<Covered> covered;
+        for (int r = 0; r < t.rows; ++r)
+            for (const int column : covered_columns(t, r)) covered.push_back({r, column});
+        EXPECT_EQ(covered, c.covered) << t.name << " from column " << c.a.x;
+    }
+}
+
 // A triangle far larger than the screen: every rasterizer's own edges show.
 TEST_F(Raster, ScreenFillingTriangleCoversExactlyTheDrawableArea) {
     struct Expected {

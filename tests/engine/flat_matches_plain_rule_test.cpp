@@ -70,7 +70,7 @@ void plain_fill(int blue, int green, int red, int new_shade) {
                     (t[0].x - t[1].x) * (t[0].y - t[2].y) - (t[0].y - t[1].y) * (t[0].x - t[2].x)};
     const float nz = n.z / vec3_length(n);
     if (nz < 0.0f) return;
-    if (new_shade != 0) g_face_shade = nz;
+    if ((new_shade & 0xFF) != 0) g_face_shade = nz;
     const float shade = g_face_shade;
     const std::uint32_t colour = shaded(blue, shade) | shaded(green, shade) << 8 | shaded(red, shade) << 16;
     sort_triangle_y();
@@ -105,6 +105,8 @@ const Case kCases[] = {
     {"near the eye", 120.0f, -79.0f, -70.0f},
 };
 
+const int kNewShades[] = {0, 1, 256, 257, -256, -1};
+
 TEST(FastFlatRasterizer, EveryTriangleMatchesThePlainRule) {
     Xorshift32 random{2463534242u};
     g_view_dist = 80.0f;
@@ -121,7 +123,8 @@ TEST(FastFlatRasterizer, EveryTriangleMatchesThePlainRule) {
             if (trial % 5 == 1) corners[1].y = corners[trial % 3 == 0 ? 0 : 2].y;
             if (trial % 5 == 2) corners[trial % 3].y = std::round(corners[trial % 3].y);
             const int colour = static_cast<int>(random.next());
-            const int new_shade = static_cast<int>(random.next() % 2);
+            // The flag counts by its low byte, as the colours do.
+            const int new_shade = kNewShades[random.next() % 6];
             const float kept_shade = random.between(0.0f, 1.0f);
             // Both windings, so each triangle is drawn once and culled once.
             for (const bool reversed : {false, true}) {

@@ -54,22 +54,44 @@ INSTANTIATE_TEST_SUITE_P(Colours, KeptShade,
 
 // A quad whose corners are not in one plane: its two halves have different
 // normals, so only the kept shade colours them alike.
-void draw_quad(int second_new_shade) {
+void draw_quad(int first_new_shade, int second_new_shade) {
     const Corner a = {40, 20, 0, 0, 0}, b = {140, 20, 0, 0, 60}, c = {140, 120, 0, 0, 0},
                  d = {40, 120, 0, 0, 90};
     put(kFlat, a, b, c);
-    draw_flat_triangle(80, 113, 89, 1);
+    draw_flat_triangle(80, 113, 89, first_new_shade);
     put(kFlat, a, c, d);
     draw_flat_triangle(80, 113, 89, second_new_shade);
 }
 
 TEST_F(Raster, SecondHalfOfAQuadReusesTheFirstHalfsShade) {
-    draw_quad(1);
+    draw_quad(1, 1);
     ASSERT_EQ(drawn_colours().size(), 2u) << "the halves' own shades must differ";
     clear_buffers();
-    draw_quad(0);
+    draw_quad(1, 0);
     EXPECT_EQ(drawn_colours().size(), 1u);
     EXPECT_GT(covered_count(kFlat), 90 * 90);
+}
+
+// new_shade is taken modulo 256 like the colours: 256 keeps the shade as 0
+// does, 257 asks for a new one as 1 does.
+TEST_F(Raster, NewShadeCountsOnlyItsLowByte) {
+    const struct {
+        int first, second;
+        std::size_t colours;  // of the quad
+    } cases[] = {{257, 256, 1}, {1, 512, 1}, {257, -256, 1}, {256, 256, 1}, {1, 257, 2}, {-255, 769, 2}};
+    for (const auto& c : cases) {
+        clear_buffers();
+        g_face_shade = 0.5f;
+        draw_quad(c.first & 0xFF, c.second & 0xFF);
+        const std::vector<std::uint32_t> expected(g_frame.pixels, g_frame.pixels + kFramePixels);
+        const float expected_shade = g_face_shade;
+        clear_buffers();
+        g_face_shade = 0.5f;
+        draw_quad(c.first, c.second);
+        EXPECT_EQ(drawn_colours().size(), c.colours) << c.first << ", " << c.second;
+        EXPECT_EQ(std::memcmp(expected.data(), g_frame.pixels, kFrameBytes), 0) << c.first << ", " << c.second;
+        EXPECT_EQ(g_face_shade, expected_shade) << c.first << ", " << c.second;
+    }
 }
 
 TEST_F(Raster, BackFaceTestPassesZeroAndDropsNegative) {

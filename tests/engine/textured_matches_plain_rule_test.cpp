@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "engine/engine.h"
 #include "engine/raster_internal.h"
 #include "image/image.h"
+#include "tests/support/beside_corners.h"
 #include "tests/support/xorshift.h"
 
 namespace {
@@ -139,37 +141,44 @@ TEST(FastTexturedRasterizer, EveryTriangleMatchesThePlainRule) {
 
 // Triangles just beside the screen are skipped without their rows; corners
 // a hair over a pixel out, with far corners on the same side, and those a
-// hair inside, must draw what the plain rule draws. At z = 0 the projection
-// only moves x by 160.
+// hair inside, must draw what the plain rule draws: across the rows, and
+// above row 0 with the bottom corner between -1 and 0, where row 0 lies past
+// the corners and its ends on the edges extended. At z = 0 the projection
+// only moves x by 160 and y by 100.
 TEST(FastTexturedRasterizer, TrianglesBesideTheScreenDrawWhatThePlainRuleDraws) {
     Xorshift32 random{88172645u};
     g_view_dist = 80.0f;
     std::vector<std::uint32_t> texels(64 * 64, 0x00ABCDEFu);
-    for (const float edge : {-1.0f, -0.9999f, 0.25f, 320.0f, 320.0001f, 319.0f, 318.5f}) {
-        for (int trial = 0; trial < 200; ++trial) {
-            for (auto& p : g_frame.pixels) p = 0;
-            std::memset(g_zbuffer, 0, sizeof g_zbuffer);
-            const float away = edge < 160.0f ? -1.0f : 1.0f;
-            const float far = std::ldexp(1.0f, static_cast<int>(random.next() % 21));
-            TriVertex corners[3];
-            for (auto& v : corners)
-                v = {edge - 160.0f + away * random.between(0.0f, 1.0f) * (random.next() % 2 ? far : 0.001f),
-                     random.between(-50.0f, 250.0f), 0.0f, random.between(0.0f, 64.0f), random.between(0.0f, 64.0f)};
-            corners[random.next() % 3].x = edge - 160.0f + away * 1.0e-4f;
-            for (const bool reversed : {false, true}) {
-                g_tri[0] = corners[reversed ? 2 : 0], g_tri[1] = corners[1], g_tri[2] = corners[reversed ? 0 : 2];
-                plain_fill({texels.data(), 64, 64});
+    const struct {
+        float top, bottom;  // screen rows of the corners
+    } row_bands[] = {{50.0f, 350.0f}, {-3.0f, -0.0001f}};
+    int drawn_past_the_corners = 0;
+    for (const auto& rows : row_bands) {
+        for (const float edge : {-1.0f, -0.9999f, 0.25f, 320.0f, 320.0001f, 319.0f, 318.5f}) {
+            for (int trial = 0; trial < 200; ++trial) {
+                for (auto& p : g_frame.pixels) p = 0;
+                std::memset(g_zbuffer, 0, sizeof g_zbuffer);
+                TriVertex corners[3];
+                corners_beside(random, edge, 160.0f, 100.0f, rows.top, rows.bottom, corners);
+                for (const bool reversed : {false, true}) {
+                    g_tri[0] = corners[reversed ? 2 : 0], g_tri[1] = corners[1], g_tri[2] = corners[reversed ? 0 : 2];
+                    plain_fill({texels.data(), 64, 64});
+                }
+                const std::vector<std::uint32_t> expected(g_frame.pixels, g_frame.pixels + kFramePixels);
+                if (rows.bottom < 0.0f)
+                    drawn_past_the_corners += std::count(expected.begin(), expected.end(), 0u) < kFramePixels;
+                for (auto& p : g_frame.pixels) p = 0;
+                std::memset(g_zbuffer, 0, sizeof g_zbuffer);
+                for (const bool reversed : {false, true}) {
+                    g_tri[0] = corners[reversed ? 2 : 0], g_tri[1] = corners[1], g_tri[2] = corners[reversed ? 0 : 2];
+                    fill_textured_triangle(texels.data(), 64, 64);
+                }
+                ASSERT_EQ(0, std::memcmp(expected.data(), g_frame.pixels, kFrameBytes)) << edge << " " << trial;
             }
-            const std::vector<std::uint32_t> expected(g_frame.pixels, g_frame.pixels + kFramePixels);
-            for (auto& p : g_frame.pixels) p = 0;
-            std::memset(g_zbuffer, 0, sizeof g_zbuffer);
-            for (const bool reversed : {false, true}) {
-                g_tri[0] = corners[reversed ? 2 : 0], g_tri[1] = corners[1], g_tri[2] = corners[reversed ? 0 : 2];
-                fill_textured_triangle(texels.data(), 64, 64);
-            }
-            ASSERT_EQ(0, std::memcmp(expected.data(), g_frame.pixels, kFrameBytes)) << edge << " " << trial;
         }
     }
+    // Enough of those rows reach the screen that the comparison means something.
+    EXPECT_GT(drawn_past_the_corners, 20);
 }
 
 }  // namespace

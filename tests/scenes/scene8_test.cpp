@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "engine/engine.h"
@@ -146,31 +149,78 @@ TEST(Cube, DrawsWhatItsTrianglesDrawOneByOneInFrontOfAndAcrossTheNearPlane) {
     }
 }
 
+// The cube at (0, dy, 0) seen from straight in front, drawn whole and
+// triangle by triangle: the same pixels and the same shade left for the next
+// cube. Returns whether it drew anything.
+bool expect_cube_as_its_triangles(float dy) {
+    look_from({0.0f, 0.0f, -100.0f}, {0.0f, 0.0f, 0.0f}, 1.0471975803375244f);
+    place_cube(0.0f, dy, 0.0f);
+    transform_to_view(g_cube_moved, g_cube_view, kCubeCorners);
+    std::memset(g_frame.pixels, 0, kFrameBytes);
+    std::memset(g_zbuffer, 0, sizeof g_zbuffer);
+    g_face_shade = 0.5f;
+    draw_cube_triangle_by_triangle();
+    const std::vector<std::uint32_t> expected(g_frame.pixels, g_frame.pixels + kFramePixels);
+    const float expected_shade = g_face_shade;
+    const bool drawn = !colours_drawn().empty();
+    std::memset(g_frame.pixels, 0, kFrameBytes);
+    std::memset(g_zbuffer, 0, sizeof g_zbuffer);
+    g_face_shade = 0.5f;
+    draw_cube();
+    EXPECT_EQ(std::memcmp(expected.data(), g_frame.pixels, kFrameBytes), 0) << "dy " << dy;
+    EXPECT_EQ(g_face_shade, expected_shade) << "dy " << dy;
+    return drawn;
+}
+
 // Cubes from wholly above the screen's rows to wholly below them: one that
 // draws no row is not filled, but the shade its quads leave for the next
 // cube's must be what its triangles leave.
 TEST(Cube, BesideTheRowsLeavesTheShadeItsTrianglesLeave) {
     int beside = 0, drawing = 0;
-    for (float dy = -400.0f; dy <= 400.0f; dy += 9.0f) {
-        look_from({0.0f, 0.0f, -100.0f}, {0.0f, 0.0f, 0.0f}, 1.0471975803375244f);
-        place_cube(0.0f, dy, 0.0f);
-        transform_to_view(g_cube_moved, g_cube_view, kCubeCorners);
-        std::memset(g_frame.pixels, 0, kFrameBytes);
-        std::memset(g_zbuffer, 0, sizeof g_zbuffer);
-        g_face_shade = 0.5f;
-        draw_cube_triangle_by_triangle();
-        const std::vector<std::uint32_t> expected(g_frame.pixels, g_frame.pixels + kFramePixels);
-        const float expected_shade = g_face_shade;
-        (colours_drawn().empty() ? beside : drawing) += 1;
-        std::memset(g_frame.pixels, 0, kFrameBytes);
-        std::memset(g_zbuffer, 0, sizeof g_zbuffer);
-        g_face_shade = 0.5f;
-        draw_cube();
-        EXPECT_EQ(std::memcmp(expected.data(), g_frame.pixels, kFrameBytes), 0) << "dy " << dy;
-        EXPECT_EQ(g_face_shade, expected_shade) << "dy " << dy;
-    }
+    for (float dy = -400.0f; dy <= 400.0f; dy += 9.0f) (expect_cube_as_its_triangles(dy) ? drawing : beside) += 1;
     EXPECT_GT(beside, 10);
     EXPECT_GT(drawing, 10);
+}
+
+// The screen rows of the cube's corners at (0, dy, 0) from in front, as the
+// projection gives them: the lowest and the highest.
+std::pair<float, float> cube_rows(float dy) {
+    look_from({0.0f, 0.0f, -100.0f}, {0.0f, 0.0f, 0.0f}, 1.0471975803375244f);
+    place_cube(0.0f, dy, 0.0f);
+    transform_to_view(g_cube_moved, g_cube_view, kCubeCorners);
+    float low = INFINITY, high = -INFINITY;
+    for (const Vec3& v : g_cube_view) {
+        const float row = v.y * g_view_dist / (g_view_dist + v.z) + 100.0f;
+        low = std::min(low, row);
+        high = std::max(high, row);
+    }
+    return {low, high};
+}
+
+// The cubes whose corners come nearest to row 1 from above it and to row 199
+// from below it, and a few floats of dy on either side: rasterizer B draws
+// rows 1 to 199 only, and a cube beside them is not filled.
+TEST(Cube, JustBesideTheRowsDrawsWhatItsTrianglesDraw) {
+    // dy where the highest corner reaches row 1 and the lowest row 199,
+    // found by halving.
+    const auto crossing = [](float above, float below, auto reached) {
+        while (std::nextafter(above, below) != below) {
+            const float middle = above + (below - above) / 2.0f;
+            (reached(middle) ? below : above) = middle;
+        }
+        return below;
+    };
+    const float top = crossing(-400.0f, 0.0f, [](float dy) { return cube_rows(dy).second >= 1.0f; });
+    const float bottom = crossing(400.0f, 0.0f, [](float dy) { return cube_rows(dy).first < 199.0f; });
+    int drawing = 0;
+    for (const float edge : {top, bottom}) {
+        float dy = edge;
+        for (int k = 0; k < 8; ++k) dy = std::nextafter(dy, edge < 0.0f ? -1000.0f : 1000.0f);
+        for (int k = 0; k < 16; ++k, dy = std::nextafter(dy, edge < 0.0f ? 1000.0f : -1000.0f))
+            drawing += expect_cube_as_its_triangles(dy);
+    }
+    // Past each crossing the cube reaches a row.
+    EXPECT_GT(drawing, 0);
 }
 
 TEST(Cube, PlacedByAddingTheOffsetToEveryCorner) {
@@ -287,6 +337,40 @@ TEST(WavePicture, BandsRepeatAboutEveryThirtyOneRowsAndDriftWithThePhase) {
     draw(kSineMinusOne + 3.14159265f);
     EXPECT_EQ(row_level(0), 200);
     EXPECT_LE(row_level(16), 5);
+}
+
+// The rule row by row, for any phase: a picture byte plus the row's offset,
+// 0 if negative, then added to the frame byte, 255 if above. The offset is
+// trunc(100 sin(p) - 100) through the one truncation helper: INT_MIN where p
+// is not finite, so that nothing of the picture is added there.
+TEST(WavePicture, EveryPhaseGivesTheRowRuleAlsoWhereItIsNotFinite) {
+    const float phases[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(),
+                            -std::numeric_limits<float>::max(), 1.0e30f, std::numeric_limits<float>::denorm_min(),
+                            kSineMinusOne};
+    static FrameBuffer picture;
+    for (int i = 0; i < kFrameBytes; ++i) frame_bytes(picture)[i] = static_cast<std::uint8_t>(i * 13 + i / 1280);
+    std::vector<std::uint8_t> frame(kFrameBytes);
+    for (int i = 0; i < kFrameBytes; ++i) frame[i] = static_cast<std::uint8_t>(i * 5 + 3);
+    for (const float phase : phases) {
+        std::vector<std::uint8_t> expected = frame;
+        float p = phase;
+        for (int r = 0; r < kFrameHeight; ++r) {
+            const long long offset = trunc_to_int(std::sin(double{p}) * 100.0 - 100.0);
+            for (int i = r * kFrameWidth * 4; i < (r + 1) * kFrameWidth * 4; ++i) {
+                const long long v = std::max(0LL, frame_bytes(picture)[i] + offset);
+                expected[i] = static_cast<std::uint8_t>(std::min(255LL, v + frame[i]));
+            }
+            p = static_cast<float>(p + 0.2);
+        }
+        std::memcpy(frame_bytes(g_frame), frame.data(), kFrameBytes);
+        add_wave_picture(picture.pixels, phase);
+        EXPECT_EQ(std::memcmp(expected.data(), frame_bytes(g_frame), kFrameBytes), 0) << phase;
+    }
+    // Where the phase is not finite the frame stays as it was.
+    std::memcpy(frame_bytes(g_frame), frame.data(), kFrameBytes);
+    add_wave_picture(picture.pixels, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(std::memcmp(frame.data(), frame_bytes(g_frame), kFrameBytes), 0);
 }
 
 // ---- the frame and its trail -------------------------------------------------------
