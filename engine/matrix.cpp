@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "simd/float_lanes.h"
+#include "simd/lanes.h"
 #include "simd/cpu_clones.h"
 
 Matrix4 g_matrix_tmp = kIdentityMatrix;

@@ -15,7 +15,7 @@
 
 #include "engine/engine.h"
 #include "engine/raster_internal.h"
-#include "simd/float_lanes.h"
+#include "simd/lanes.h"
 #include "image/image.h"
 #include "simd/cpu_clones.h"
 
@@ -169,7 +169,6 @@ RETRACE_CPU_CLONES void draw_rows(const FlatSetup& s, float first_row, int count
 // take its value from the store queue and waits until both have reached the
 // cache; right after the projection, that wait is most of a small triangle's
 // set-up.
-using Floats2 = float __attribute__((vector_size(8)));
 Vec3 projected_corner(const TriVertex& corner) {
     Floats2 xy;
     std::memcpy(&xy, &corner.x, sizeof xy);

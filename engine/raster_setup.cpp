@@ -8,7 +8,7 @@
 
 #include "engine/engine.h"
 #include "engine/raster_internal.h"
-#include "simd/float_lanes.h"
+#include "simd/lanes.h"
 #include "simd/cpu_clones.h"
 
 // The point where the edge from p (in front) to q (behind) meets the plane

@@ -12,7 +12,7 @@
 
 #include "engine/engine.h"
 #include "engine/raster_internal.h"
-#include "simd/float_lanes.h"
+#include "simd/lanes.h"
 #include "image/image.h"
 #include "simd/cpu_clones.h"
 

@@ -4,7 +4,7 @@
 // types); each lane computes exactly the byte rule written beside it. Only the
 // add of pixel runs at the end keeps the fourth byte, for layers added over
 // part of a row.
-#include "simd/byte_lanes.h"
+#include "simd/lanes.h"
 #include "image/image.h"
 #include "simd/cpu_clones.h"
 
@@ -12,9 +12,8 @@
 #include <cassert>
 #include <cstring>
 
-constexpr int kLane = sizeof(Bytes32);
 constexpr int kRowBytes = kFrameWidth * 4;
-static_assert(kRowBytes % kLane == 0 && kFrameBytes % kLane == 0);
+static_assert(kRowBytes % kByteLanes == 0 && kFrameBytes % kByteLanes == 0);
 
 // The generator of noisy_copy: x = x * 1103515245 + 12345 (mod 2^32), value =
 // bits 16..30 of x (0..32767). The state starts at 1 and is never reseeded.
@@ -40,11 +39,11 @@ RETRACE_CPU_CLONES static void subtract_clamped(const std::uint8_t* src, std::ui
                                                int count, std::uint8_t amount) {
     Bytes32 a = {};
     a += amount;
-    for (int i = 0; i < count; i += kLane) {
+    for (int i = 0; i < count; i += kByteLanes) {
         Bytes32 b;
-        std::memcpy(&b, src + i, kLane);
+        std::memcpy(&b, src + i, kByteLanes);
         subtract_clamped_lanes(b, a);
-        std::memcpy(dst + i, &b, kLane);
+        std::memcpy(dst + i, &b, kByteLanes);
     }
 }
 
@@ -73,12 +72,12 @@ RETRACE_CPU_CLONES void add_to_frame_from(const std::uint32_t* a, const std::uin
     const std::uint8_t* first = bytes_of(a);
     const std::uint8_t* second = bytes_of(b);
     std::uint8_t* frame = frame_bytes(g_frame);
-    for (int i = 0; i < kFrameBytes; i += kLane) {
+    for (int i = 0; i < kFrameBytes; i += kByteLanes) {
         Bytes32 f, s;
-        std::memcpy(&f, first + i, kLane);
-        std::memcpy(&s, second + i, kLane);
+        std::memcpy(&f, first + i, kByteLanes);
+        std::memcpy(&s, second + i, kByteLanes);
         add_saturated_lanes(f, s);
-        std::memcpy(frame + i, &f, kLane);
+        std::memcpy(frame + i, &f, kByteLanes);
     }
 }
 
@@ -95,14 +94,14 @@ RETRACE_CPU_CLONES void add_faded_to_frame_from(const std::uint32_t* base, const
     std::uint8_t* out = bytes_of(faded);
     std::uint8_t* frame = frame_bytes(g_frame);
     const Bytes32 amount = Bytes32{} + fade_amount(level);
-    for (int i = 0; i < kFrameBytes; i += kLane) {
+    for (int i = 0; i < kFrameBytes; i += kByteLanes) {
         Bytes32 s, f;
-        std::memcpy(&s, in + i, kLane);
+        std::memcpy(&s, in + i, kByteLanes);
         subtract_clamped_lanes(s, amount);
-        std::memcpy(out + i, &s, kLane);
-        std::memcpy(&f, under + i, kLane);
+        std::memcpy(out + i, &s, kByteLanes);
+        std::memcpy(&f, under + i, kByteLanes);
         add_saturated_lanes(f, s);
-        std::memcpy(frame + i, &f, kLane);
+        std::memcpy(frame + i, &f, kByteLanes);
     }
 }
 
@@ -116,13 +115,13 @@ void save_prev_frame() { std::memcpy(g_prev_frame.pixels, g_frame.pixels, kFrame
 RETRACE_CPU_CLONES static void blend_frame_with_prev(bool save) {
     std::uint8_t* frame = frame_bytes(g_frame);
     std::uint8_t* prev = frame_bytes(g_prev_frame);
-    for (int i = 0; i < kFrameBytes; i += kLane) {
+    for (int i = 0; i < kFrameBytes; i += kByteLanes) {
         Bytes32 f, p;
-        std::memcpy(&f, frame + i, kLane);
-        std::memcpy(&p, prev + i, kLane);
+        std::memcpy(&f, frame + i, kByteLanes);
+        std::memcpy(&p, prev + i, kByteLanes);
         average_lanes(f, p);
-        std::memcpy(frame + i, &f, kLane);
-        if (save) std::memcpy(prev + i, &f, kLane);
+        std::memcpy(frame + i, &f, kByteLanes);
+        if (save) std::memcpy(prev + i, &f, kByteLanes);
     }
 }
 
@@ -152,14 +151,14 @@ RETRACE_CPU_CLONES void add_colours_saturated(std::uint32_t* out_pixels, const s
     const std::uint8_t* in = bytes_of(in_pixels);
     const int bytes = 4 * count;
     int i = 0;
-    for (; i + kLane <= bytes; i += kLane) {
+    for (; i + kByteLanes <= bytes; i += kByteLanes) {
         Bytes32 f, s;
-        std::memcpy(&f, out + i, kLane);
-        std::memcpy(&s, in + i, kLane);
+        std::memcpy(&f, out + i, kByteLanes);
+        std::memcpy(&s, in + i, kByteLanes);
         s &= Bytes32{255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0,
                      255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0};
         add_saturated_lanes(f, s);
-        std::memcpy(out + i, &f, kLane);
+        std::memcpy(out + i, &f, kByteLanes);
     }
     for (; i < bytes; i += 4) {
         out[i] = add_saturated(out[i], in[i]);

@@ -11,7 +11,7 @@
 
 #include "embedded_assets.h"
 #include "engine/engine.h"
-#include "simd/byte_lanes.h"
+#include "simd/lanes.h"
 #include "image/image.h"
 #include "simd/cpu_clones.h"
 #include "scenes/dither_grid.h"
@@ -31,11 +31,8 @@ constexpr int kGlyphCount = 256;
 static_assert(kGlyphRows * kGlyphCount == kDitherGlyphBytes);
 static_assert(kCellColumns * kGlyphWidth / 2 == kFrameWidth && kCellRows * kGlyphRows == kFrameHeight);
 
-// Eight pixel words at a time (GCC vector type): one glyph row, or eight
-// pixels of a frame row.
-using Pixels8 = std::uint32_t __attribute__((vector_size(32)));
-constexpr int kLanePixels = 8;
-static_assert(kGlyphWidth == kLanePixels && kFramePixels % kLanePixels == 0);
+// Eight pixel words at a time: one glyph row, or eight pixels of a frame row.
+static_assert(kGlyphWidth == kLanes && kFramePixels % kLanes == 0);
 
 // The eight pixels of one glyph row for each bit pattern: bit 7 is the
 // leftmost pixel; a set bit is white (kColourMask), a clear one black.
@@ -54,14 +51,14 @@ constexpr std::array<GlyphRow, 256> kGlyphRowPixels = make_glyph_rows();
 // Per pixel: the picture's blue, green and red replace the frame's when any
 // of the three is above kOverlayDark. Eight pixels at once: the bytes above
 // the threshold, then the pixels with such a byte among their colour bytes.
-[[gnu::always_inline]] inline void bright_pixels(const Pixels8& picture, Pixels8& bright) {
-    const auto above = reinterpret_cast<Pixels8>(reinterpret_cast<Bytes32>(picture) > kOverlayDark);
-    bright = reinterpret_cast<Pixels8>((above & kColourMask) != 0);
+[[gnu::always_inline]] inline void bright_pixels(const Words8& picture, Words8& bright) {
+    const auto above = reinterpret_cast<Words8>(reinterpret_cast<Bytes32>(picture) > kOverlayDark);
+    bright = reinterpret_cast<Words8>((above & kColourMask) != 0);
 }
 
 // f's colour bytes become the picture's where it is bright.
-[[gnu::always_inline]] inline void overlay_lanes(Pixels8& f, const Pixels8& picture) {
-    Pixels8 bright;
+[[gnu::always_inline]] inline void overlay_lanes(Words8& f, const Words8& picture) {
+    Words8 bright;
     bright_pixels(picture, bright);
     f = bright ? (f & kFourthByte) | (picture & kColourMask) : f;
 }
@@ -85,11 +82,11 @@ RETRACE_CPU_CLONES static void expand_cells(const std::uint32_t* picture) {
             const int row_start = (kGlyphRows * i + l) * kFrameWidth;
             for (int j = 0; j < kCellColumns / 2; ++j) {
                 const int at = row_start + kGlyphWidth * j;
-                Pixels8 f, glyph;
+                Words8 f, glyph;
                 std::memcpy(&f, g_frame.pixels + at, sizeof f);
                 std::memcpy(&glyph, kGlyphRowPixels[glyph_rows[glyph_of_pair[j]]].data(), sizeof glyph);
                 if (picture) {
-                    Pixels8 over, bright;
+                    Words8 over, bright;
                     std::memcpy(&over, picture + at, sizeof over);
                     bright_pixels(over, bright);
                     glyph = bright ? over & kColourMask : glyph;
@@ -106,8 +103,8 @@ void expand_cells_dithered() { expand_cells(nullptr); }
 void expand_cells_under_picture() { expand_cells(g_texture); }
 
 RETRACE_CPU_CLONES void overlay_picture() {
-    for (int i = 0; i < kFramePixels; i += kLanePixels) {
-        Pixels8 picture, f;
+    for (int i = 0; i < kFramePixels; i += kLanes) {
+        Words8 picture, f;
         std::memcpy(&picture, g_texture + i, sizeof picture);
         std::memcpy(&f, g_frame.pixels + i, sizeof f);
         overlay_lanes(f, picture);

@@ -10,8 +10,7 @@
 
 #include "embedded_assets.h"
 #include "engine/engine.h"
-#include "simd/float_lanes.h"
-#include "simd/byte_lanes.h"
+#include "simd/lanes.h"
 #include "image/image.h"
 #include "simd/cpu_clones.h"
 #include "scenes/scene2.h"

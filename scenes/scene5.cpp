@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "image/image.h"
 #include "simd/cpu_clones.h"
+#include "simd/lanes.h"
 #include "scenes/scene5.h"
 #include "scenes/dither_grid.h"
 #include "scenes/animation.h"
@@ -101,9 +102,8 @@ void sample_grid() {
     }
 }
 
-// Eight pixel words a step (GCC vector type).
-using Pixels8 = std::uint32_t __attribute__((vector_size(32)));
-static_assert(kThumbWidth % 8 == 0);
+// Eight pixel words a step.
+static_assert(kThumbWidth % kLanes == 0);
 
 // Each colour byte becomes (out + in) / 2 rounded down: the shared bits plus
 // half of the differing ones, the halves kept inside their bytes by 0x7F.
@@ -114,10 +114,10 @@ RETRACE_CPU_CLONES void blend_thumbnail(int x0, int y0) {
         for (int c = 0; c < kThumbWidth; c += 8) {
             const std::uint8_t* in = g_thumb + 4 * (r * kThumbWidth + c);
             std::uint8_t* out = frame + 4 * ((y0 + r) * kFrameWidth + x0 + c);
-            Pixels8 o, t;
+            Words8 o, t;
             std::memcpy(&o, out, sizeof o);
             std::memcpy(&t, in, sizeof t);
-            const Pixels8 mean = (o & t) + ((o ^ t) >> 1 & 0x7F7F7F7Fu);
+            const Words8 mean = (o & t) + ((o ^ t) >> 1 & 0x7F7F7F7Fu);
             o = (o & ~kColourMask) | (mean & kColourMask);
             std::memcpy(out, &o, sizeof o);
         }
@@ -128,7 +128,7 @@ RETRACE_CPU_CLONES void blend_thumbnail(int x0, int y0) {
 // right of it keep the frame's pixels.
 RETRACE_CPU_CLONES void copy_left_swapped() {
     static_assert(kFrameWidth % 8 == 0);
-    const Pixels8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    const Words8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
     const std::uint8_t* scratch = frame_bytes(g_scratch);
     std::uint8_t* frame = frame_bytes(g_frame);
     for (int y = 0; y < kFrameHeight; ++y) {
@@ -137,12 +137,12 @@ RETRACE_CPU_CLONES void copy_left_swapped() {
         assert(split >= 0 && split < kFrameWidth);
         for (int x = 0; x < split; x += 8) {
             const int i = 4 * (y * kFrameWidth + x);
-            Pixels8 in, out;
+            Words8 in, out;
             std::memcpy(&in, scratch + i, sizeof in);
             std::memcpy(&out, frame + i, sizeof out);
-            const Pixels8 left = (lane + static_cast<std::uint32_t>(x)) < static_cast<std::uint32_t>(split);
+            const Words8 left = (lane + static_cast<std::uint32_t>(x)) < static_cast<std::uint32_t>(split);
             // Blue stays; green and red change places.
-            const Pixels8 swapped = (in & 0xFFu) | (in >> 8 & 0xFF00u) | (in << 8 & 0xFF0000u);
+            const Words8 swapped = (in & 0xFFu) | (in >> 8 & 0xFF00u) | (in << 8 & 0xFF0000u);
             out = (out & ~(kColourMask & left)) | (swapped & left);
             std::memcpy(frame + i, &out, sizeof out);
         }

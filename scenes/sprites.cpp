@@ -17,17 +17,12 @@
 #include "engine/engine.h"
 #include "image/image.h"
 #include "scenes/sprites.h"
-#include "simd/byte_lanes.h"
+#include "simd/lanes.h"
 #include "simd/cpu_clones.h"
 
 std::uint8_t g_flare[kFlareSide * kFlareSide * 4];
 
 namespace {
-
-// 8 pixels a step: one AVX2 register, or two SSE2 registers on the baseline.
-using Pixels8 = std::uint32_t __attribute__((vector_size(32)));
-using Depths8 = float __attribute__((vector_size(32)));
-constexpr int kLanePixels = 8;
 
 // Frame blue, green and red get source bytes kToBlue, kToGreen, kToRed (0
 // blue, 1 green, 2 red); the frame's fourth byte stays.
@@ -37,18 +32,18 @@ struct Mapping {
     // fourth byte, which leaves the frame's as it is: one byte shuffle within
     // each pixel. (In place: vectors are never passed by value, whose
     // registers differ between the clones.)
-    static void map_bytes(Pixels8& in) {
+    static void map_bytes(Words8& in) {
         constexpr int b = kToBlue, g = kToGreen, r = kToRed;
         const auto bytes = reinterpret_cast<Bytes32>(in);
         const Bytes32 moved = __builtin_shufflevector(
             bytes, bytes, b, g, r, 3, 4 + b, 4 + g, 4 + r, 7, 8 + b, 8 + g, 8 + r, 11, 12 + b, 12 + g, 12 + r, 15,
             16 + b, 16 + g, 16 + r, 19, 20 + b, 20 + g, 20 + r, 23, 24 + b, 24 + g, 24 + r, 27, 28 + b, 28 + g,
             28 + r, 31);
-        in = reinterpret_cast<Pixels8>(moved) & 0x00FFFFFFu;
+        in = reinterpret_cast<Words8>(moved) & 0x00FFFFFFu;
     }
 };
 
-[[gnu::always_inline]] inline void add_lanes(std::uint8_t* out, const Pixels8& in) {
+[[gnu::always_inline]] inline void add_lanes(std::uint8_t* out, const Words8& in) {
     Bytes32 f;
     std::memcpy(&f, out, sizeof f);
     add_saturated_lanes(f, reinterpret_cast<Bytes32>(in));
@@ -73,7 +68,7 @@ struct Span {
     return {static_cast<int>(first), static_cast<int>(end)};
 }
 
-constexpr int kSpriteBlocks = kSpriteSide / kLanePixels;
+constexpr int kSpriteBlocks = kSpriteSide / kLanes;
 
 // g_sprite's pixels with their bytes moved for the mapping, and each row's
 // first and last blocks of eight that are not all black.
@@ -82,8 +77,8 @@ template <typename M>
     for (int r = 0; r < kSpriteSide; ++r) {
         int first = kSpriteBlocks, last = -1;
         for (int b = 0; b < kSpriteBlocks; ++b) {
-            const int at = r * kSpriteSide + kLanePixels * b;
-            Pixels8 in;
+            const int at = r * kSpriteSide + kLanes * b;
+            Words8 in;
             std::memcpy(&in, g_sprite + at, sizeof in);
             M::map_bytes(in);
             std::memcpy(out.pixels + at, &in, sizeof in);
@@ -94,8 +89,8 @@ template <typename M>
                 last = b;
             }
         }
-        out.first_pixel[r] = static_cast<std::uint8_t>(last < 0 ? 0 : kLanePixels * first);
-        out.end_pixel[r] = static_cast<std::uint8_t>(kLanePixels * (last + 1));
+        out.first_pixel[r] = static_cast<std::uint8_t>(last < 0 ? 0 : kLanes * first);
+        out.end_pixel[r] = static_cast<std::uint8_t>(kLanes * (last + 1));
     }
 }
 
@@ -106,18 +101,18 @@ template <typename M>
     const Span rows = on_screen(y, kSpriteSide, kFrameHeight);
     const Span cols = on_screen(x, kSpriteSide, kFrameWidth);
     if (cols.first == cols.end) return;  // then x is within a square of the screen
-    const Depths8 depths = Depths8{} + depth;
+    const Floats8 depths = Floats8{} + depth;
     for (int r = rows.first; r < rows.end; ++r) {
         const int row_start = (y + r) * kFrameWidth + x;  // may be negative; + c never is
         const int end = std::min<int>(cols.end, sprite.end_pixel[r]);
         int c = std::max<int>(cols.first, sprite.first_pixel[r]);
-        for (; c + kLanePixels <= end; c += kLanePixels) {
-            Pixels8 in;
+        for (; c + kLanes <= end; c += kLanes) {
+            Words8 in;
             std::memcpy(&in, sprite.pixels + r * kSpriteSide + c, sizeof in);
-            Depths8 z;
+            Floats8 z;
             std::memcpy(&z, g_zbuffer + (row_start + c), sizeof z);
             // Kept where the pixel passes (false for a NaN either side).
-            in &= reinterpret_cast<Pixels8>(z <= depths);
+            in &= reinterpret_cast<Words8>(z <= depths);
             add_lanes(frame + 4 * (row_start + c), in);
         }
         for (; c < end; ++c) {
@@ -128,7 +123,7 @@ template <typename M>
     }
 }
 
-static_assert(kFlareDrawn == kLanePixels);
+static_assert(kFlareDrawn == kLanes);
 
 // The drawn texels of g_flare, every second row and column, with their bytes
 // moved for the mapping.
@@ -136,10 +131,10 @@ template <typename M>
 [[gnu::always_inline]] inline void map_flare(MappedFlare& out) {
     for (int k = 0; k < kFlareDrawn; ++k) {
         const std::uint8_t* texels = g_flare + 4 * (2 * k * kFlareSide);
-        Pixels8 left, right;
+        Words8 left, right;
         std::memcpy(&left, texels, sizeof left);
         std::memcpy(&right, texels + sizeof left, sizeof right);
-        Pixels8 even = __builtin_shufflevector(left, right, 0, 2, 4, 6, 8, 10, 12, 14);
+        Words8 even = __builtin_shufflevector(left, right, 0, 2, 4, 6, 8, 10, 12, 14);
         M::map_bytes(even);
         std::memcpy(out.rows[k], &even, sizeof even);
     }
@@ -147,7 +142,7 @@ template <typename M>
 
 // Row k of the flare at corner (x, y), whole.
 [[gnu::always_inline]] inline void add_flare_row(const MappedFlare& flare, int k, std::uint8_t* frame, int x, int y) {
-    Pixels8 row;
+    Words8 row;
     std::memcpy(&row, flare.rows[k], sizeof row);
     add_lanes(frame + 4 * ((y + k) * kFrameWidth + x), row);
 }

@@ -1,8 +1,9 @@
-// Eight floats or ints side by side in one vector (GCC vector types: one AVX2
-// register, or two SSE2 registers on the baseline), for rasterizers that set
-// up eight rows, or run eight depth chains or spans, side by side. Each lane
-// computes exactly the float operations of the one-at-a-time rule it stands
-// for.
+// The lane types of every hot loop (GCC vector types: one AVX2 register, or
+// two SSE2 registers on the baseline; no intrinsics): eight floats, ints or
+// pixel words side by side, for rasterizers that set up eight rows or run
+// eight depth chains or spans at once and for the 8-pixel steps of the glows
+// and grids; and 32 bytes, for the whole-frame byte rules. Each lane computes
+// exactly the operations of the one-at-a-time rule it stands for.
 //
 // Vectors go in and out of these helpers through references and the helpers
 // are always inlined: passed or returned by value, a 32-byte vector's
@@ -17,7 +18,11 @@ using Floats8 = float __attribute__((vector_size(32)));
 using Ints8 = std::int32_t __attribute__((vector_size(32)));
 using Words8 = std::uint32_t __attribute__((vector_size(32)));
 using Masks8 = Ints8;  // -1 where a comparison holds, 0 where it does not
-constexpr int kLanes = sizeof(Floats8) / sizeof(float);
+using Floats2 = float __attribute__((vector_size(8)));  // a corner's x and y in one load
+constexpr int kLanes = sizeof(Floats8) / sizeof(float);  // 8
+
+using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
+constexpr int kByteLanes = sizeof(Bytes32);  // 32: the step of the byte rules
 
 // out = trunc_to_int(x) in every lane: NaN and values outside the int range
 // give INT_MIN.
@@ -68,4 +73,23 @@ constexpr int kLanes = sizeof(Floats8) / sizeof(float);
         out[k] = __builtin_shufflevector(fours[k], fours[k + 4], 0, 1, 2, 3, 8, 9, 10, 11);
         out[k + 4] = __builtin_shufflevector(fours[k], fours[k + 4], 4, 5, 6, 7, 12, 13, 14, 15);
     }
+}
+
+// ---- the byte rules -------------------------------------------------------------
+
+// f = min(255, f + s) in every byte: f + min(s, 255 - f), and 255 - f = ~f.
+[[gnu::always_inline]] inline void add_saturated_lanes(Bytes32& f, const Bytes32& s) {
+    const Bytes32 room = ~f;
+    f += s < room ? s : room;
+}
+
+// f = max(0, f - s) in every byte: f - min(f, s).
+[[gnu::always_inline]] inline void subtract_clamped_lanes(Bytes32& f, const Bytes32& s) {
+    f -= f < s ? f : s;
+}
+
+// f = (f + p) / 2 rounded down in every byte, without leaving 8 bits: the
+// shared bits plus half of the differing ones.
+[[gnu::always_inline]] inline void average_lanes(Bytes32& f, const Bytes32& p) {
+    f = (f & p) + ((f ^ p) >> 1);
 }
