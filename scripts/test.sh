@@ -4,8 +4,9 @@
 # build; again under AddressSanitizer and UndefinedBehaviorSanitizer (which
 # also play the whole demo headless); a whole real-time run with the timer and
 # audio threads under ThreadSanitizer; twenty headless runs that must give one
-# digest; the baseline build of the hot loops, which must give the release
-# build's digests; and a bounded fuzzing run of every fuzz target.
+# digest; the baseline build of the hot loops and the plain build of every
+# pixel rule, which must each give the release build's digests; and a bounded
+# fuzzing run of every fuzz target.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/check_layers.sh
@@ -23,5 +24,6 @@ cmake --build --preset tsan -j"$jobs" --target retrace
     ./retrace --sound device --format 1 --timeline </dev/null)
 
 ./scripts/repeat_runs.sh 20
-./scripts/baseline_runs.sh
+./scripts/same_digests.sh baseline
+./scripts/same_digests.sh plain
 ./scripts/fuzz.sh

@@ -5,9 +5,20 @@
 // fuzzers'), whose clones of a function called from another file do not
 // link, and a build with RETRACE_BASELINE_ONLY, which the tests use to hold
 // the two to one picture.
+//
+// A build with RETRACE_PLAIN runs the plain form of every pixel rule, one
+// pixel after another as the rule reads, where the others run its fast twin;
+// both forms are compiled in every build and give the same bits. It is the
+// portable build: no CPU clones, no loop that needs a vector unit.
 #pragma once
 
-#if defined(__SANITIZE_THREAD__) || defined(__clang__) || defined(RETRACE_BASELINE_ONLY)
+#ifdef RETRACE_PLAIN
+constexpr bool kPlainForms = true;
+#else
+constexpr bool kPlainForms = false;
+#endif
+
+#if defined(__SANITIZE_THREAD__) || defined(__clang__) || defined(RETRACE_BASELINE_ONLY) || defined(RETRACE_PLAIN)
 #define RETRACE_CPU_CLONES
 #else
 #define RETRACE_CPU_CLONES __attribute__((target_clones("avx2", "default")))
