@@ -1,9 +1,12 @@
 // A 64-bit multiply-rotate hash over 8-byte words: fast enough to take every
-// scan-out of a headless run, and any changed byte changes it.
+// scan-out of a headless run, and any changed byte changes it. Beside the
+// run's hash, one for each scene from its start to its end, so that a changed
+// picture names its scene.
 
 #include "platform/port/digest.h"
 
 #include <cstring>
+#include <vector>
 
 #include "platform/video/adapter.h"
 
@@ -11,11 +14,18 @@ namespace {
 
 constexpr std::uint64_t kStart = 0x9E3779B97F4A7C15ull;
 constexpr std::uint64_t kPrime = 0xC2B2AE3D27D4EB4Full;
-std::uint64_t state = kStart;
+std::uint64_t state = kStart;        // the whole run's
+std::uint64_t scene_state = kStart;  // the running scene's, since it started
+std::vector<SceneDigest> scenes;
+
+void mix_into(std::uint64_t& into, std::uint64_t word) {
+    into ^= word * kPrime;
+    into = (into << 31 | into >> 33) * 0x9FB21C651E98DF25ull;
+}
 
 void mix(std::uint64_t word) {
-    state ^= word * kPrime;
-    state = (state << 31 | state >> 33) * 0x9FB21C651E98DF25ull;
+    mix_into(state, word);
+    mix_into(scene_state, word);
 }
 
 void mix_bytes(const std::uint8_t* bytes, std::size_t size) {
@@ -39,13 +49,21 @@ void digest_scanout() {
     if (size) mix_bytes(data, size);
 }
 
+void digest_scene_started() { scene_state = kStart; }
+
 void digest_scene(int scene, std::uint32_t first_tick, std::uint32_t last_tick, std::uint64_t frames,
                   std::uint32_t end_position, std::uint32_t end_row) {
     for (std::uint64_t v : {std::uint64_t(scene), std::uint64_t{first_tick}, std::uint64_t{last_tick}, frames,
                             std::uint64_t{end_position}, std::uint64_t{end_row}})
         mix(v);
+    scenes.push_back({scene, scene_state});
 }
 
 std::uint64_t digest_value() { return state; }
 
-void digest_reset() { state = kStart; }
+const std::vector<SceneDigest>& digest_of_scenes() { return scenes; }
+
+void digest_reset() {
+    state = scene_state = kStart;
+    scenes.clear();
+}

@@ -128,7 +128,11 @@ bool port_shutdown() {
     frame_capture_finish();
     if (options.timeline) scene_records_print_timeline();
     if (options.stats) scene_records_print_stats();
-    if (options.digest) std::printf("digest %016llx\n", static_cast<unsigned long long>(digest_value()));
+    if (options.digest) {
+        for (const SceneDigest& d : digest_of_scenes())
+            std::printf("digest scene %d %016llx\n", d.scene, static_cast<unsigned long long>(d.value));
+        std::printf("digest %016llx\n", static_cast<unsigned long long>(digest_value()));
+    }
     scene_records_clear();
     std::fflush(stdout);
     return recorded;

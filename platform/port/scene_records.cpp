@@ -53,6 +53,7 @@ int timeline_first_scene() { return port_options().start_scene; }
 
 void timeline_scene_started(int scene, std::uint32_t tick, std::uint32_t song_position) {
     if (scenes.empty() && scene > 1) music_seek(song_position);
+    digest_scene_started();
     const auto now = std::chrono::steady_clock::now();
     scenes.push_back({scene, tick, tick, port_scanout_count(), 0, 0, 0, false, {}, now, now});
 }

@@ -35,33 +35,64 @@ bool ends_with(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-TEST(EndToEnd, TheWholeRunInEveryFormatEndsWhereTheSongSays) {
-    const std::regex line(
-        R"(scene (\d) first_tick (\d+) last_tick (\d+) frames (\d+) end_pos (\d+) end_row (\d+))");
-    for (const char* key : {"1", "2", "3", "4", "5"}) {
-        const RunResult r = run(std::string("\\r") + key, "--headless --timeline");
-        EXPECT_EQ(r.status, 0) << key << r.output;
-        int scene = 0;
-        unsigned previous_last = 0;
-        for (std::sregex_iterator it(r.output.begin(), r.output.end(), line), end; it != end; ++it, ++scene) {
-            const std::smatch& m = *it;
-            EXPECT_EQ(std::stoi(m[1]), scene + 1);
-            EXPECT_EQ(std::stoul(m[2]), previous_last) << "scenes follow each other";
-            previous_last = static_cast<unsigned>(std::stoul(m[3]));
-            EXPECT_GT(std::stoul(m[4]), 0u);
-            EXPECT_EQ(std::stoul(m[5]), end_position(scene + 1)) << key << " scene " << scene + 1;
-        }
-        EXPECT_EQ(scene, 8) << r.output;
-        EXPECT_NE(r.output.find("scene 8 first_tick"), std::string::npos);
-        const std::smatch last = [&] {
-            std::smatch m;
-            std::regex_search(r.output, m, std::regex(R"(scene 8 .* end_pos (\d+) end_row (\d+))"));
-            return m;
-        }();
-        ASSERT_EQ(last.size(), 3u);
-        EXPECT_GE(std::stoul(last[2]), kScene8EndRow);
+// One whole headless run in each format, with its timeline and its digests:
+// the scenes follow one another and end where the scene table says, and the
+// pictures of each scene and of the whole run are held as one hash each. A
+// change that is meant to change the pictures changes these with it, and the
+// failing scene names itself; any other change (a faster rasterizer, say)
+// must leave them as they are.
+struct WholeRunCase {
+    const char* name;
+    const char* key;                  // the display menu's answer
+    const char* scene_digests[kSceneCount];
+    const char* digest;
+};
+
+class WholeRun : public ::testing::TestWithParam<WholeRunCase> {};
+
+TEST_P(WholeRun, EndsWhereTheSongSaysWithTheSamePictures) {
+    const WholeRunCase& c = GetParam();
+    const RunResult r = run("", std::string("--headless --sound offline --timeline --digest --format ") + c.key);
+    EXPECT_EQ(r.status, 0) << r.output;
+    const std::regex line(R"(scene (\d) first_tick (\d+) last_tick (\d+) frames (\d+) end_pos (\d+) end_row (\d+))");
+    int scene = 0;
+    unsigned previous_last = 0;
+    for (std::sregex_iterator it(r.output.begin(), r.output.end(), line), end; it != end; ++it, ++scene) {
+        const std::smatch& m = *it;
+        EXPECT_EQ(std::stoi(m[1]), scene + 1);
+        EXPECT_EQ(std::stoul(m[2]), previous_last) << "scenes follow each other";
+        previous_last = static_cast<unsigned>(std::stoul(m[3]));
+        EXPECT_GT(std::stoul(m[4]), 0u);
+        EXPECT_EQ(std::stoul(m[5]), end_position(scene + 1)) << "scene " << scene + 1;
+        if (scene + 1 == kSceneCount) EXPECT_GE(std::stoul(m[6]), kScene8EndRow);
     }
+    EXPECT_EQ(scene, kSceneCount) << r.output;
+    for (int n = 1; n <= kSceneCount; ++n)
+        EXPECT_NE(r.output.find("\ndigest scene " + std::to_string(n) + " " + c.scene_digests[n - 1] + "\n"),
+                  std::string::npos)
+            << "the pictures of scene " << n << " changed";
+    EXPECT_TRUE(ends_with(r.output, std::string("\ndigest ") + c.digest + "\n")) << r.output.substr(r.output.size() - 30);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryFormat, WholeRun,
+    ::testing::Values(
+        WholeRunCase{"Bits32", "1",
+                     {"659b67dacf19da6c", "a4c85d107273ba45", "aea036a774f116f3", "02eb92da6d4d12a7", "cd19bbe2f23a394a", "ca4641ddd0139627", "e8a1917d73d488d2", "22cf673f3fc5d587"},
+                     "97ef27c72734619e"},
+        WholeRunCase{"Bits24", "2",
+                     {"fbe620bd3f958b4d", "02541ba886ffb9ab", "5aaeda13a87b17d9", "fb3f85e64225acaa", "a4d3a7a89affd890", "54b4b0529f1a8782", "91f4c53c799b147b", "8153f8b929ecbf2d"},
+                     "f1ab2512af7f38fd"},
+        WholeRunCase{"Bits16", "3",
+                     {"62ce31b291b579f7", "c8096b999c4fd874", "3e9eb7c687ca879e", "ee74004e4cf5bc6d", "17cefabd903d6737", "35dbc2a1c289c8b8", "cafb0df0d22a8741", "8f13cdbfef9af05f"},
+                     "b2e142bee608f3d6"},
+        WholeRunCase{"Bits15", "4",
+                     {"5970ddd7d4326e3d", "8d35f0dfbc3aeab5", "c6cb7f3ab8d05231", "489976e380942d85", "d46cbed5a71d7b23", "cfa3d5f948ebe862", "5299e9b898071859", "58033ca2a3feded3"},
+                     "5ffdb59712a19209"},
+        WholeRunCase{"Grey", "5",
+                     {"fb5876d3239b07cf", "1d5717554c663105", "6db1a096566a3f10", "44db43e25a116d78", "1f6c8b6e0aa48c6d", "af9c34894119f6f9", "b81604edb3b39010", "a7da3b78a86731f3"},
+                     "fa56eb0eddfd7249"}),
+    [](const ::testing::TestParamInfo<WholeRunCase>& info) { return std::string(info.param.name); });
 
 TEST(EndToEnd, TwoHeadlessRunsAreTheSame) {
     const RunResult first = run("\\r3", "--headless --timeline --digest");
@@ -249,20 +280,6 @@ TEST(EndToEnd, AKeyInTheMiddleOfEachSceneEndsTheRunAtTheEndOfThatFrame) {
         EXPECT_NE(tail.find(" last_tick " + std::to_string(middle) + " "), std::string::npos) << scene << tail;
     }
     EXPECT_EQ(scenes, 8);
-}
-
-// The pictures of a whole headless run in each format, held as one hash each.
-// A change that is meant to change the pictures changes these with it; any
-// other change (a faster rasterizer, say) must leave them as they are.
-TEST(EndToEnd, TheDigestOfEachFormatHoldsThePictures) {
-    const std::pair<const char*, const char*> digests[] = {
-        {"1", "97ef27c72734619e"}, {"2", "f1ab2512af7f38fd"}, {"3", "b2e142bee608f3d6"},
-        {"4", "5ffdb59712a19209"}, {"5", "fa56eb0eddfd7249"}};
-    for (const auto& [format, digest] : digests) {
-        const RunResult r = run("", std::string("--headless --sound offline --digest --format ") + format);
-        EXPECT_EQ(r.status, 0);
-        EXPECT_TRUE(ends_with(r.output, std::string("digest ") + digest + "\n")) << format << r.output.substr(r.output.size() - 30);
-    }
 }
 
 TEST(EndToEnd, WithoutADisplayTheWindowedRunSaysSoBeforeAnythingStarts) {
