@@ -1,6 +1,7 @@
-// Rasterizer C's own rules: the grid's projection centre, the per-cell
-// division with clamped texels, the values at a clipped left end, and the
-// mesh loop with its texture coordinates and corner order.
+// Rasterizer C's own rules (its projection is held with the frame's in
+// triangle_setup_test.cpp): the per-cell division with clamped texels, the
+// values at a clipped left end, and the mesh loop with its texture
+// coordinates and corner order.
 
 #include <cmath>
 
@@ -9,35 +10,6 @@
 
 namespace raster_test {
 namespace {
-
-struct ProjectCase {
-    float view_dist;
-    TriVertex camera;
-    float column, row;
-};
-
-class CellProjection : public ::testing::TestWithParam<ProjectCase> {};
-
-TEST_P(CellProjection, CentresOnColumn39Row25) {
-    const ProjectCase& c = GetParam();
-    g_view_dist = c.view_dist;
-    g_tri[0] = g_tri[1] = g_tri[2] = c.camera;
-    project_cell_triangle();
-    for (const TriVertex& corner : g_tri) {
-        EXPECT_FLOAT_EQ(corner.x, c.column);
-        EXPECT_FLOAT_EQ(corner.y, c.row);
-        EXPECT_EQ(corner.z, c.camera.z);
-        EXPECT_EQ(corner.u, c.camera.u);
-        EXPECT_EQ(corner.v, c.camera.v);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Corners, CellProjection,
-                         ::testing::Values(ProjectCase{200, {0, 0, 500, 1, 2}, 39, 25},
-                                           ProjectCase{80, {0, 0, -79, 1, 2}, 39, 25},
-                                           // z = 0: one cell per camera unit.
-                                           ProjectCase{200, {12.5f, -3, 0, 1, 2}, 51.5f, 22},
-                                           ProjectCase{80, {40, 20, 80, 0, 0}, 59, 35}));
 
 struct ClampCase {
     float u, v;

@@ -4,12 +4,18 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "engine/engine.h"
+#include "engine/raster_internal.h"
 
 namespace {
 
+// Both projections, the frame's about column 160, row 100 and rasterizer C's
+// grid's about column 39, row 25, scale a camera point by D/(D + z).
 struct ProjectionCase {
+    const char* name;
+    void (*project)();
     float view_dist;
     TriVertex camera;
     float column, row;
@@ -21,7 +27,7 @@ TEST_P(Projection, LandsAtTheCentrePlusTheScaledOffset) {
     const ProjectionCase& c = GetParam();
     g_view_dist = c.view_dist;
     g_tri[0] = g_tri[1] = g_tri[2] = c.camera;
-    project_triangle();
+    c.project();
     for (const TriVertex& corner : g_tri) {
         EXPECT_FLOAT_EQ(corner.x, c.column);
         EXPECT_FLOAT_EQ(corner.y, c.row);
@@ -31,16 +37,22 @@ TEST_P(Projection, LandsAtTheCentrePlusTheScaledOffset) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Corners, Projection,
-                         ::testing::Values(
-                             // On the view axis: the screen centre at any depth.
-                             ProjectionCase{200, {0, 0, 500, 3, 4}, 160, 100},
-                             ProjectionCase{80, {0, 0, -79, 3, 4}, 160, 100},
-                             // At z = 0: one pixel per camera unit, whatever D.
-                             ProjectionCase{80, {12.5f, -30, 0, 1, 2}, 172.5f, 70},
-                             ProjectionCase{380, {-100, 40, 0, 1, 2}, 60, 140},
-                             // D = 80, z = 80: half scale.
-                             ProjectionCase{80, {40, 20, 80, 0, 0}, 180, 110}));
+INSTANTIATE_TEST_SUITE_P(
+    Corners, Projection,
+    ::testing::Values(
+        // On the view axis: the centre at any depth.
+        ProjectionCase{"FrameCentreFar", project_triangle, 200, {0, 0, 500, 3, 4}, 160, 100},
+        ProjectionCase{"FrameCentreNear", project_triangle, 80, {0, 0, -79, 3, 4}, 160, 100},
+        ProjectionCase{"GridCentreFar", project_cell_triangle, 200, {0, 0, 500, 1, 2}, 39, 25},
+        ProjectionCase{"GridCentreNear", project_cell_triangle, 80, {0, 0, -79, 1, 2}, 39, 25},
+        // At z = 0: one pixel (or cell) per camera unit, whatever D.
+        ProjectionCase{"FrameAtZeroDepth", project_triangle, 80, {12.5f, -30, 0, 1, 2}, 172.5f, 70},
+        ProjectionCase{"FrameAtZeroDepthFarD", project_triangle, 380, {-100, 40, 0, 1, 2}, 60, 140},
+        ProjectionCase{"GridAtZeroDepth", project_cell_triangle, 200, {12.5f, -3, 0, 1, 2}, 51.5f, 22},
+        // D = 80, z = 80: half scale.
+        ProjectionCase{"FrameHalfScale", project_triangle, 80, {40, 20, 80, 0, 0}, 180, 110},
+        ProjectionCase{"GridHalfScale", project_cell_triangle, 80, {40, 20, 80, 0, 0}, 59, 35}),
+    [](const ::testing::TestParamInfo<ProjectionCase>& info) { return std::string(info.param.name); });
 
 TEST(Projection, MultipliesByDBeforeDividing) {
     // x*D/(D+z) and x*(D/(D+z)) round differently here.
