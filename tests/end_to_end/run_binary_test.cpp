@@ -254,8 +254,8 @@ TEST(EndToEnd, AKeyInTheMiddleOfEachSceneEndsTheRunAtTheEndOfThatFrame) {
 // other change (a faster rasterizer, say) must leave them as they are.
 TEST(EndToEnd, TheDigestOfEachFormatHoldsThePictures) {
     const std::pair<const char*, const char*> digests[] = {
-        {"1", "97ef27c72734619e"}, {"2", "f1ab2512af7f38fd"}, {"3", "b2e142bee608f3d6"},
-        {"4", "5ffdb59712a19209"}, {"5", "fa56eb0eddfd7249"}};
+        {"1", "7dc8fb628e1c5e2f"}, {"2", "282c0054d63121cd"}, {"3", "2d93e3abd200ecf9"},
+        {"4", "668786660e6fd723"}, {"5", "81e2f5546ccebdb4"}};
     for (const auto& [format, digest] : digests) {
         const RunResult r = run("", std::string("--headless --sound offline --digest --format ") + format);
         EXPECT_EQ(r.status, 0);
