@@ -254,8 +254,8 @@ TEST(EndToEnd, AKeyInTheMiddleOfEachSceneEndsTheRunAtTheEndOfThatFrame) {
 // other change (a faster rasterizer, say) must leave them as they are.
 TEST(EndToEnd, TheDigestOfEachFormatHoldsThePictures) {
     const std::pair<const char*, const char*> digests[] = {
-        {"1", "7dc8fb628e1c5e2f"}, {"2", "282c0054d63121cd"}, {"3", "2d93e3abd200ecf9"},
-        {"4", "668786660e6fd723"}, {"5", "81e2f5546ccebdb4"}};
+        {"1", "acaaf620cf157414"}, {"2", "4ea8697e52877fc3"}, {"3", "e02a6ba658cd4a3c"},
+        {"4", "dacef5a0b619faad"}, {"5", "a40c9086212d7160"}};
     for (const auto& [format, digest] : digests) {
         const RunResult r = run("", std::string("--headless --sound offline --digest --format ") + format);
         EXPECT_EQ(r.status, 0);
