@@ -254,8 +254,8 @@ TEST(EndToEnd, AKeyInTheMiddleOfEachSceneEndsTheRunAtTheEndOfThatFrame) {
 // other change (a faster rasterizer, say) must leave them as they are.
 TEST(EndToEnd, TheDigestOfEachFormatHoldsThePictures) {
     const std::pair<const char*, const char*> digests[] = {
-        {"1", "acaaf620cf157414"}, {"2", "4ea8697e52877fc3"}, {"3", "e02a6ba658cd4a3c"},
-        {"4", "dacef5a0b619faad"}, {"5", "a40c9086212d7160"}};
+        {"1", "3a9b38b276d00ced"}, {"2", "68518e0d2d56a0c8"}, {"3", "884be172ea605492"},
+        {"4", "b0a4d40502d0529c"}, {"5", "ee16034ad746c520"}};
     for (const auto& [format, digest] : digests) {
         const RunResult r = run("", std::string("--headless --sound offline --digest --format ") + format);
         EXPECT_EQ(r.status, 0);

@@ -125,6 +125,12 @@ std::vector<std::uint8_t> make_env_map() {
                 const float specular = square_n(clamp01((nx * hx + ny * hy + nz * hz) / hl), 5);
                 const float rim = smoothstep(1.0f, 0.7f, n2);
                 level = clamp01((0.06f + 0.8f * diffuse) * rim + 0.7f * specular);
+                // Dark lines one texel wide where nx or ny is a multiple of
+                // a quarter: a grid on the ball that runs across every face
+                // drawn with this map, so that flat walls seen from inside
+                // show their slope and the spheres their turn.
+                const float gx = nx * 4.0f - std::round(nx * 4.0f), gy = ny * 4.0f - std::round(ny * 4.0f);
+                if (std::fabs(gx) * 7.75f < 0.5f || std::fabs(gy) * 7.75f < 0.5f) level *= 0.3f;
             }
             map[std::size_t(row * 64 + col)] = std::uint8_t(std::min(15, int(level * 16.0f)));
         }
