@@ -29,6 +29,12 @@ constexpr double kTurnZ = 0.005;
 constexpr double kRingDimStep = -0.02;  // 16 levels in 800 ticks
 constexpr int kFlashStep = 4;           // 255 to 0 in 64 ticks
 
+// wobble_y and the orbit advance at the same rate, so this start fixes the
+// eye's path for the whole scene: 327 to 783 from the ring's axis, outside the
+// ring's tube (at most 375 from the axis) for nine tenths of each orbit and
+// far enough from the spheres inside it to see them whole for much of that.
+constexpr float kWobbleYStart = 5.5f;
+
 // The ring starts a whole level range below black, the frame saturated white.
 constexpr float kRingDimStart = 16.0f;
 constexpr int kFlashStart = 255;
@@ -62,9 +68,9 @@ void scene4_setup() {
     load_mesh(g_asset_mesh_torus_3ds, g_verts_c, g_faces_b, kRingScale);
     g_view_dist = kViewDist;
     g_fov = kFov;
-    // wobble_y and the spheres' angles start at 0: any start gives the same
-    // motion, shifted in phase.
-    g_scene4 = Scene4State{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, kRingDimStart, kFlashStart, 0};
+    // wobble_y starts kWobbleYStart ahead of the orbit; the spheres' angles
+    // start at 0 (any start gives the same turning, shifted in phase).
+    g_scene4 = Scene4State{0.0f, 0.0f, kWobbleYStart, 0.0f, 0.0f, 0.0f, 0.0f, kRingDimStart, kFlashStart, 0};
     // The ring keeps the sphere's normals apart: those are in g_normal_xy_a.
     compute_normal_xy(g_verts_c, g_faces_b, g_mesh_face_count, g_mesh_vertex_count);
 }

@@ -265,8 +265,8 @@ struct OverlayCase {
 
 TEST(ImageAssets, OverlaysAreDarkOutsideTheirGraphic) {
     const OverlayCase cases[] = {
-        {"scene4-overlay.pcx", 0, 0, 240, 100},    // upper left
-        {"scene7-overlay.pcx", 80, 100, 320, 200},  // lower right
+        {"scene4-overlay.pcx", 0, 0, 160, 100},     // the upper-left quarter
+        {"scene7-overlay.pcx", 160, 100, 320, 200},  // the lower-right quarter
         {"scene5-pulse.pcx", 0, 73, 320, 117},      // the band across the middle
     };
     for (const OverlayCase& c : cases) {

@@ -46,7 +46,7 @@ const MeshAsset kTorus = {"mesh-torus.3ds",
                           sizeof g_asset_mesh_torus_3ds,
                           256,
                           512,
-                          [](const Vec3& p) { return on_circle(p, 349.8f, 0.0f); }};
+                          [](const Vec3& p) { return on_circle(p, 300.0f, 0.0f); }};
 const MeshAsset kRing = {"mesh-ring.3ds",
                          g_asset_mesh_ring_3ds,
                          sizeof g_asset_mesh_ring_3ds,
@@ -250,12 +250,14 @@ TEST(MeshExtents, TorusLiesOnItsTube) {
         const double rho = axis_distance(v);
         near = std::min(near, rho), far = std::max(far, rho);
         low = std::min(low, double(v.z)), high = std::max(high, double(v.z));
-        EXPECT_NEAR(std::hypot(rho - 349.8, double(v.z)), 139.7, 1e-4) << i;
+        EXPECT_NEAR(std::hypot(rho - 300.0, double(v.z)), 75.0, 1e-4) << i;
     }
-    EXPECT_NEAR(near, 210.1, 1e-4);
-    EXPECT_NEAR(far, 489.5, 1e-4);
-    EXPECT_NEAR(low, -139.7, 1e-4);
-    EXPECT_NEAR(high, 139.7, 1e-4);
+    // A tube that the eight spheres of radius 55 on the circle of radius 300
+    // fit inside.
+    EXPECT_NEAR(near, 225.0, 1e-4);
+    EXPECT_NEAR(far, 375.0, 1e-4);
+    EXPECT_NEAR(low, -75.0, 1e-4);
+    EXPECT_NEAR(high, 75.0, 1e-4);
 }
 
 TEST(MeshExtents, RingHasARectangularCrossSection) {

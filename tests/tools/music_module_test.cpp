@@ -1,6 +1,7 @@
 // The music module: the committed file is the generator's output, it is a
 // module both players read the same way, its song passes the positions the
-// scenes wait for, and its mix stays below -1 dBFS.
+// scenes wait for, and its mix stays below -1 dBFS, centred, and has faded to
+// silence where the demo ends.
 #include "tools/music/make_module.h"
 
 #include <gtest/gtest.h>
@@ -182,29 +183,87 @@ TEST_F(MusicModule, LibxmpAndLibopenmptAgreeOnTheTimeline)
     EXPECT_EQ(b.size(), a.size()) << "libopenmpt plays rows libxmp does not";
 }
 
-TEST_F(MusicModule, FullRenderPeaksBelowMinusOneDbfs)
+// What one loop of the song sounds like at 44100 Hz in one player: its peak,
+// loudness, DC offset, and the loudest sample of the last 10 ms before the
+// demo ends at position 29 row 50.
+struct Render {
+    double peak_db = 0.0, rms_db = 0.0, dc_left = 0.0, dc_right = 0.0, end_peak_db = 0.0;
+};
+
+Render measure(const std::vector<std::int16_t>& stereo, std::size_t end_frame)
 {
-    xmp_context ctx = start_xmp(44100);
+    Render r;
+    int peak = 0, end_peak = 0;
+    double sum_sq = 0.0, left = 0.0, right = 0.0;
+    const std::size_t frames = stereo.size() / 2;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const int l = stereo[2 * i], rr = stereo[2 * i + 1];
+        peak = std::max({peak, std::abs(l), std::abs(rr)});
+        if (i + 441 >= end_frame && i < end_frame) end_peak = std::max({end_peak, std::abs(l), std::abs(rr)});
+        sum_sq += static_cast<double>(l) * l + static_cast<double>(rr) * rr;
+        left += l;
+        right += rr;
+    }
+    const auto db = [](double v) { return v > 0.0 ? 20.0 * std::log10(v / 32768.0) : -200.0; };
+    r.peak_db = db(peak);
+    r.end_peak_db = db(end_peak);
+    r.rms_db = 10.0 * std::log10(sum_sq / static_cast<double>(2 * frames) / (32768.0 * 32768.0));
+    r.dc_left = left / static_cast<double>(frames) / 32768.0;
+    r.dc_right = right / static_cast<double>(frames) / 32768.0;
+    return r;
+}
+
+Render render_xmp(xmp_context ctx)
+{
+    std::vector<std::int16_t> out;
+    std::size_t end_frame = 0;
     xmp_frame_info fi;
-    int peak = 0;
-    double sum_sq = 0.0;
-    long long count = 0;
     while (xmp_play_frame(ctx) == 0) {
         xmp_get_frame_info(ctx, &fi);
         if (fi.loop_count > 0) break;
+        if (end_frame == 0 && fi.pos == 29 && fi.row == 50) end_frame = out.size() / 2;
         const auto* s = static_cast<const std::int16_t*>(fi.buffer);
-        for (int i = 0; i < fi.buffer_size / 2; ++i) {
-            peak = std::max(peak, std::abs(static_cast<int>(s[i])));
-            sum_sq += static_cast<double>(s[i]) * s[i];
-        }
-        count += fi.buffer_size / 2;
+        out.insert(out.end(), s, s + fi.buffer_size / 2);
     }
+    EXPECT_NE(end_frame, 0u);
+    return measure(out, end_frame);
+}
+
+Render render_openmpt(const std::vector<std::uint8_t>& bytes)
+{
+    openmpt::module mod(bytes);
+    mod.set_repeat_count(0);
+    std::vector<std::int16_t> out, buffer(2 * 441);
+    std::size_t end_frame = 0;
+    for (;;) {
+        if (end_frame == 0 && mod.get_current_order() == 29 && mod.get_current_row() == 50) end_frame = out.size() / 2;
+        const std::size_t n = mod.read_interleaved_stereo(44100, 441, buffer.data());
+        if (n == 0) break;
+        out.insert(out.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(2 * n));
+    }
+    EXPECT_NE(end_frame, 0u);
+    return measure(out, end_frame);
+}
+
+// Both players: below -1 dBFS, not nearly silent, centred (a looped sample
+// with an offset would hold the mix off zero), and silent when the demo ends,
+// so a recording of it stops on nothing.
+TEST_F(MusicModule, FullRenderPeaksBelowMinusOneDbfsAndEndsInSilence)
+{
+    xmp_context ctx = start_xmp(44100);
+    const Render a = render_xmp(ctx);
     stop_xmp(ctx);
-    const double peak_db = 20.0 * std::log10(peak / 32768.0);
-    const double rms_db = 10.0 * std::log10(sum_sq / static_cast<double>(count) / (32768.0 * 32768.0));
-    std::printf("full render: peak %.2f dBFS, RMS %.2f dBFS\n", peak_db, rms_db);
-    EXPECT_LE(peak_db, -1.0);
-    EXPECT_GE(rms_db, -24.0) << "the mix is nearly silent";
+    const Render b = render_openmpt(s_bytes);
+    for (const auto& [player, r] : {std::pair<const char*, const Render&>{"libxmp", a}, {"libopenmpt", b}}) {
+        SCOPED_TRACE(player);
+        std::printf("%s: peak %.2f dBFS, RMS %.2f dBFS, DC %+.5f %+.5f, last 10 ms %.1f dBFS\n", player, r.peak_db,
+                    r.rms_db, r.dc_left, r.dc_right, r.end_peak_db);
+        EXPECT_LE(r.peak_db, -1.0);
+        EXPECT_GE(r.rms_db, -24.0) << "the mix is nearly silent";
+        EXPECT_LT(std::abs(r.dc_left), 0.0005);
+        EXPECT_LT(std::abs(r.dc_right), 0.0005);
+        EXPECT_LT(r.end_peak_db, -60.0) << "the song is cut off where the demo ends";
+    }
 }
 
 // Every note starts from silence, every one-shot ends in it, and every loop

@@ -1,8 +1,11 @@
 // The stroke font of every caption in the demo: chamfered capitals on a grid of
-// 4 x 6 units, so that round letters turn their corners at 45 degrees.
+// 4 x 6 units, so that round letters turn their corners at 45 degrees. Each
+// glyph advances by its own ink width and a gap of 2 units, so narrow letters
+// (I, 1, punctuation) leave no holes in a word.
 
 #include "tools/images/image_gen.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -52,7 +55,7 @@ constexpr Glyph kGlyphs[] = {
     {'8', "10 30 41 42 33 13 02 01 10|13 04 05 16 36 45 44 33"},
     {'9', "43 13 02 01 10 30 41 45 36 16"},
     {'.', "26"},
-    {',', "25 16"},
+    {',', "25 26 17"},
     {'-', "13 33"},
     {':', "22|25"},
     {'/', "06 40"},
@@ -65,7 +68,7 @@ constexpr Glyph kGlyphs[] = {
     {')', "10 21 25 16"},
 };
 
-constexpr float kAdvance = 6.0f;
+constexpr float kGap = 2.0f;
 constexpr float kSpaceAdvance = 4.0f;
 
 const Glyph* find_glyph(char c) {
@@ -74,8 +77,44 @@ const Glyph* find_glyph(char c) {
     return nullptr;
 }
 
-// Draws one glyph with its grid origin at (x, y).
-void draw_glyph(Mask& mask, const Glyph& glyph, float x, float y, float unit, float half_width) {
+// The glyph's ink from its leftmost to its rightmost grid column.
+struct Ink {
+    int left, right;
+};
+Ink ink_of(const Glyph& glyph) {
+    Ink ink{9, 0};
+    for (const char* s = glyph.strokes; *s;) {
+        if (*s == '|' || *s == ' ') {
+            ++s;
+            continue;
+        }
+        const int gx = s[0] - '0';
+        ink.left = gx < ink.left ? gx : ink.left;
+        ink.right = gx > ink.right ? gx : ink.right;
+        s += 2;
+    }
+    return ink;
+}
+
+const Glyph& glyph_for(char c, const std::string& text) {
+    const Glyph* g = find_glyph(c);
+    if (!g) throw std::runtime_error(std::string("no glyph for '") + c + "' in \"" + text + "\"");
+    return *g;
+}
+
+float advance_of(char c, const std::string& text) {
+    if (c == ' ') return kSpaceAdvance;
+    const Ink ink = ink_of(glyph_for(c, text));
+    return float(ink.right - ink.left) + kGap;
+}
+
+// A point at the centre of the pixel it falls in: a thin stroke between two
+// such points covers whole pixels, so it is one pixel wide wherever it lies.
+float on_pixel(float v) { return std::floor(v) + 0.5f; }
+
+// Draws one glyph with its leftmost ink at x and its top at y.
+void draw_glyph(Mask& mask, const Glyph& glyph, float x, float y, float unit, float half_width, bool snap) {
+    x -= float(ink_of(glyph).left) * unit;
     const char* s = glyph.strokes;
     bool have_point = false;
     float px = 0.0f, py = 0.0f;
@@ -86,7 +125,8 @@ void draw_glyph(Mask& mask, const Glyph& glyph, float x, float y, float unit, fl
         } else if (*s == ' ') {
             ++s;
         } else {
-            const float gx = x + float(s[0] - '0') * unit, gy = y + float(s[1] - '0') * unit;
+            float gx = x + float(s[0] - '0') * unit, gy = y + float(s[1] - '0') * unit;
+            if (snap) gx = on_pixel(gx), gy = on_pixel(gy);
             s += 2;
             const bool lone = !have_point && (*s == '\0' || *s == '|');
             if (have_point || lone)
@@ -102,25 +142,20 @@ void draw_glyph(Mask& mask, const Glyph& glyph, float x, float y, float unit, fl
 
 float text_width(const std::string& text, float unit) {
     float w = 0.0f;
-    for (char c : text) w += (c == ' ' ? kSpaceAdvance : kAdvance) * unit;
-    // The last glyph's spacing is not part of the ink.
-    return text.empty() ? 0.0f : w - 2.0f * unit;
+    for (char c : text) w += advance_of(c, text) * unit;
+    // The last glyph's gap is not part of the ink.
+    return text.empty() ? 0.0f : w - kGap * unit;
 }
 
-void draw_text(Mask& mask, const std::string& text, float x, float y, float unit, float half_width) {
+void draw_text(Mask& mask, const std::string& text, float x, float y, float unit, float half_width,
+               bool snap) {
     for (char c : text) {
-        if (c == ' ') {
-            x += kSpaceAdvance * unit;
-            continue;
-        }
-        const Glyph* g = find_glyph(c);
-        if (!g) throw std::runtime_error(std::string("no glyph for '") + c + "' in \"" + text + "\"");
-        draw_glyph(mask, *g, x, y, unit, half_width);
-        x += kAdvance * unit;
+        if (c != ' ') draw_glyph(mask, glyph_for(c, text), x, y, unit, half_width, snap);
+        x += advance_of(c, text) * unit;
     }
 }
 
 void draw_text_centred(Mask& mask, const std::string& text, float cx, float y, float unit,
-                       float half_width) {
-    draw_text(mask, text, cx - text_width(text, unit) * 0.5f, y, unit, half_width);
+                       float half_width, bool snap) {
+    draw_text(mask, text, cx - text_width(text, unit) * 0.5f, y, unit, half_width, snap);
 }

@@ -86,13 +86,16 @@ void harden(Mask& mask, float level);
 
 // ---- the stroke font -------------------------------------------------------
 // Glyphs are polylines on a grid 4 units wide and 6 tall (y down), drawn as
-// capsules; capitals, digits and a little punctuation. The advance is 6 units.
+// capsules; capitals, digits and a little punctuation. Each advances by its
+// own ink width plus 2 units, a space by 4. With `snap` every point of a
+// stroke moves to the centre of its pixel: small hard-edged text then has
+// one stroke weight on every line, wherever the line starts.
 float text_width(const std::string& text, float unit);
 void draw_text(Mask& mask, const std::string& text, float x, float y, float unit,
-               float half_width);
+               float half_width, bool snap = false);
 // Centred on column cx; y is the top of the capitals.
 void draw_text_centred(Mask& mask, const std::string& text, float cx, float y,
-                       float unit, float half_width);
+                       float unit, float half_width, bool snap = false);
 
 // ---- palettes and files ----------------------------------------------------
 // Appends `count` colours running from a to b (both ends included).

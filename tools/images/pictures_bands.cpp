@@ -50,7 +50,7 @@ IndexedPicture paint_band_strip() {
     // tail, between two rails; drawn hard-edged so that rows stay long runs.
     constexpr int kWidth = 256, kHeight = 20;
     Mask ink = make_mask(kStripPeriod, kHeight);
-    draw_text(ink, "RETRACE", 10.0f, 2.0f, 1.5f, 0.8f);
+    draw_text(ink, "RETRACE", 10.0f, 2.0f, 1.5f, 0.8f, true);
     for (int k = 0; k < 6; ++k) {
         const float x = 88.0f + float(k) * 12.0f;
         stroke_segment(ink, x, 2.5f, x + 4.5f, 7.0f, 0.9f);

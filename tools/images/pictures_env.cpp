@@ -16,9 +16,12 @@ namespace {
 constexpr float kBallCentre = 124.0f;
 constexpr float kBallRadius = 124.0f;
 
-// The landscape reflected at a ball point with camera-space normal (nx, ny)
-// (y down, the eye looking along +z).
-Rgb reflection(float nx, float ny) {
+// The world direction reflected at a ball point with camera-space normal
+// (nx, ny) (y down, the eye looking along +z).
+struct Direction {
+    float x, y, z;
+};
+Direction reflected(float nx, float ny) {
     float n2 = nx * nx + ny * ny;
     if (n2 > 0.999f) {
         const float k = std::sqrt(0.999f / n2);
@@ -31,7 +34,39 @@ Rgb reflection(float nx, float ny) {
     const float rx = -2.0f * nz * nx, ry = -2.0f * nz * ny, rz = 1.0f - 2.0f * nz * nz;
     // Camera y runs down, world y up; turned half round about the vertical, so
     // that the middle of the ball shows the sun ahead.
-    return world_colour(-rx, -ry, -rz);
+    return {-rx, -ry, -rz};
+}
+
+// The landscape there, with a bare sky: the stars are drawn on the texture.
+Rgb reflection(float nx, float ny) {
+    const Direction d = reflected(nx, ny);
+    return world_colour(d.x, d.y, d.z, false);
+}
+
+// Stars as soft discs 1.4 to 2.4 texels in radius, one in about twelve cells of
+// 9 x 9 texels wherever the ball reflects the upper sky: scenes magnify the
+// texture many times, and a one-texel star would show there as a square.
+void add_stars(Canvas& c) {
+    constexpr int kCell = 9;
+    for (int cy = 0; cy * kCell < 256; ++cy)
+        for (int cx = 0; cx * kCell < 256; ++cx) {
+            const float s = hash01(cx, cy, 41u);
+            if (s < 0.92f) continue;
+            const float sx = (float(cx) + 0.2f + 0.6f * hash01(cx, cy, 42u)) * kCell;
+            const float sy = (float(cy) + 0.2f + 0.6f * hash01(cx, cy, 43u)) * kCell;
+            const Direction d = reflected((sx - kBallCentre) / kBallRadius, (sy - kBallCentre) / kBallRadius);
+            const float height = d.y / std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+            if (height < 0.25f) continue;
+            const float radius = 1.4f + 1.0f * hash01(cx, cy, 44u);
+            const float bright = (0.5f + 0.5f * (s - 0.92f) / 0.08f) * clamp01((height - 0.25f) * 5.0f);
+            for (int y = int(sy - radius) - 1; y <= int(sy + radius) + 1; ++y)
+                for (int x = int(sx - radius) - 1; x <= int(sx + radius) + 1; ++x) {
+                    if (x < 0 || y < 0 || x > 255 || y > 255) continue;
+                    const float dx = float(x) + 0.5f - sx, dy = float(y) + 0.5f - sy;
+                    const float a = bright * (1.0f - smoothstep(0.35f * radius, radius + 0.5f, std::sqrt(dx * dx + dy * dy)));
+                    pixel(c, x, y) = mix(pixel(c, x, y), kIvory, a);
+                }
+        }
 }
 
 // Multiplies x by itself n times over: x^(2^n).
@@ -54,6 +89,7 @@ IndexedPicture paint_env_texture() {
             }
             pixel(c, x, y) = scale(sum, 0.25f);
         }
+    add_stars(c);
     std::vector<Rgb> palette;
     add_ramp(palette, kNight, kDusk, 12);
     add_ramp(palette, kDusk, kViolet, 12);
@@ -65,6 +101,8 @@ IndexedPicture paint_env_texture() {
     add_ramp(palette, rgb8(50, 12, 70), kMagenta, 10);
     add_ramp(palette, kMagenta, kCyan, 12);
     add_ramp(palette, rgb8(20, 8, 40), mix(kMagenta, kAmber, 0.45f), 10);
+    add_ramp(palette, mix(kNight, kIvory, 0.2f), kIvory, 8);
+    add_ramp(palette, mix(kDusk, kIvory, 0.2f), mix(kDusk, kIvory, 0.6f), 5);
     return quantize(c, palette);
 }
 
@@ -87,6 +125,12 @@ std::vector<std::uint8_t> make_env_map() {
                 const float specular = square_n(clamp01((nx * hx + ny * hy + nz * hz) / hl), 5);
                 const float rim = smoothstep(1.0f, 0.7f, n2);
                 level = clamp01((0.06f + 0.8f * diffuse) * rim + 0.7f * specular);
+                // Dark lines one texel wide where nx or ny is a multiple of
+                // a quarter: a grid on the ball that runs across every face
+                // drawn with this map, so that flat walls seen from inside
+                // show their slope and the spheres their turn.
+                const float gx = nx * 4.0f - std::round(nx * 4.0f), gy = ny * 4.0f - std::round(ny * 4.0f);
+                if (std::fabs(gx) * 7.75f < 0.5f || std::fabs(gy) * 7.75f < 0.5f) level *= 0.3f;
             }
             map[std::size_t(row * 64 + col)] = std::uint8_t(std::min(15, int(level * 16.0f)));
         }

@@ -48,10 +48,14 @@ namespace {
 
 // The ringed planet of the first picture: centre, radius, and the ring as an
 // ellipse tilted by kRingTilt, its semi-axes in multiples of the planet radius.
-constexpr float kPlanetX = 226.0f, kPlanetY = 122.0f, kPlanetR = 46.0f;
+// The title that scene 1 lays over this picture fills rows 16-70 and its
+// subtitle rows 76-87, so the planet and its ring stay below row 92 and the
+// moon beside and below the lettering.
+constexpr float kPlanetX = 228.0f, kPlanetY = 134.0f, kPlanetR = 36.0f;
 constexpr float kRingTilt = -0.26f;
 constexpr float kRingWide = 2.35f, kRingFlat = 0.42f;
-constexpr float kSeaLevel = 158.0f;
+constexpr float kSeaLevel = 172.0f;
+constexpr float kMoonX = 54.0f, kMoonY = 114.0f, kMoonR = 8.0f;
 
 // Colour of the ring at normalised elliptic radius e (0.55..1 is ring).
 float ring_density(float e) {
@@ -68,11 +72,11 @@ Rgb night_sky(float x, float y) {
     // A faint veil of cloud across the upper sky.
     const float veil = fractal_noise(x / 70.0f, y / 24.0f, 4, 23u);
     c = mix(c, kViolet, smoothstep(0.5f, 0.85f, veil) * 0.5f * (1.0f - t));
-    // A small moon to the upper left, lit from the same side as the planet.
-    const float mx = (x - 64.0f) / 9.0f, my = (y - 44.0f) / 9.0f, m2 = mx * mx + my * my;
+    // A small moon to the left, lit from the same side as the planet.
+    const float mx = (x - kMoonX) / kMoonR, my = (y - kMoonY) / kMoonR, m2 = mx * mx + my * my;
     if (m2 < 1.0f) c = mix(c, mix(kDusk, kIvory, clamp01(0.3f - mx * 0.8f - my * 0.6f)), clamp01((1.0f - m2) * 6.0f));
     const float s = hash01(std::int32_t(x), std::int32_t(y), 3u);
-    if (y < 130.0f && s > 0.9965f) c = mix(c, kIvory, 0.4f + (s - 0.9965f) * 170.0f);
+    if (y < kSeaLevel - 24.0f && s > 0.9965f) c = mix(c, kIvory, 0.4f + (s - 0.9965f) * 170.0f);
     return c;
 }
 
@@ -179,7 +183,7 @@ IndexedPicture paint_title_picture() {
     paint_logo(c, 160.0f, 22.0f, 7.0f);
     Mask words = make_mask(320, 200);
     const std::string subtitle = "A DEMO IN EIGHT SCENES";
-    draw_text_centred(words, subtitle, 160.0f, 77.0f, 1.5f, 0.75f);
+    draw_text_centred(words, subtitle, 160.0f, 77.0f, 1.5f, 0.75f, true);
     const float half = text_width(subtitle, 1.5f) * 0.5f;
     fill_rect(words, 20.0f, 81.0f, 160.0f - half - 8.0f, 82.0f);
     fill_rect(words, 160.0f + half + 8.0f, 81.0f, 300.0f, 82.0f);

@@ -7,15 +7,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
 const Rgb kPlate = rgb8(16, 12, 36);
 
+// The width of a card with these words.
+float card_width(const std::string& title, const std::string& subtitle) {
+    return 44.0f + std::max(text_width(title, 2.0f), text_width(subtitle, 1.5f));
+}
+
 // A card: the plate, an accent bar, a ring emblem, a title and a subtitle;
-// (x, y) is its top-left corner.
+// (x, y) is its top-left corner, on whole pixels.
 void paint_card(Canvas& c, float x, float y, const std::string& title, const std::string& subtitle) {
-    const float width = 44.0f + std::max(text_width(title, 2.0f), text_width(subtitle, 1.5f));
+    const float width = std::ceil(card_width(title, subtitle));
     Mask plate = make_mask(c.width, c.height);
     fill_rect(plate, x, y, x + width, y + 42.0f);
     paint(c, plate, kPlate);
@@ -35,7 +41,7 @@ void paint_card(Canvas& c, float x, float y, const std::string& title, const std
     draw_text(big, title, x + 38.0f, y + 8.0f, 2.0f, 0.9f);
     paint(c, big, kIvory);
     Mask small = make_mask(c.width, c.height);
-    draw_text(small, subtitle, x + 38.0f, y + 27.0f, 1.5f, 0.7f);
+    draw_text(small, subtitle, x + 38.0f, y + 27.0f, 1.5f, 0.7f, true);
     harden(small, 0.45f);
     paint(c, small, kCyan);
 }
@@ -55,17 +61,23 @@ float triangle(float t) { return 4.0f * std::fabs(t - std::floor(t) - 0.5f) - 1.
 
 }  // namespace
 
+// Scene 4's card keeps to the upper-left quarter of the screen, scene 7's to
+// the lower-right one (columns 160-319, rows 100-199), 8 pixels in from the
+// screen's edges.
 IndexedPicture paint_scene4_overlay() {
     Canvas c = make_canvas(320, 200, {0.0f, 0.0f, 0.0f});
-    paint_card(c, 8.0f, 8.0f, "SIXTEEN GREYS", "IN ONE BIT");
+    const std::string title = "16 GREYS", subtitle = "IN ONE BIT";
+    if (8.0f + std::ceil(card_width(title, subtitle)) > 160.0f) throw std::runtime_error("scene 4 card: too wide");
+    paint_card(c, 8.0f, 8.0f, title, subtitle);
     return quantize(c, card_palette());
 }
 
 IndexedPicture paint_scene7_overlay() {
     Canvas c = make_canvas(320, 200, {0.0f, 0.0f, 0.0f});
-    const std::string title = "ALONG THE RING", subtitle = "80 X 50 CELLS";
-    const float width = 44.0f + std::max(text_width(title, 2.0f), text_width(subtitle, 1.5f));
-    paint_card(c, 312.0f - width, 150.0f, title, subtitle);
+    const std::string title = "THE RING", subtitle = "80 X 50 CELLS";
+    const float x = 312.0f - std::ceil(card_width(title, subtitle));
+    if (x < 160.0f) throw std::runtime_error("scene 7 card: too wide");
+    paint_card(c, x, 150.0f, title, subtitle);
     return quantize(c, card_palette());
 }
 
@@ -95,9 +107,15 @@ IndexedPicture paint_pulse_band() {
             const float fade = clamp01(float(std::min(x, 319 - x)) / 40.0f);
             pixel(c, x, y) = scale(mix(kAmber, kCyan, float(x) / 319.0f), fade);
         }
+    // The names stand in two short lines at the screen's edges: the left one
+    // over the colour render, the right one past the ring's dither and on the
+    // dark outer part of the dithered thumbnail, since an added picture cannot
+    // show on white.
     Mask left = make_mask(320, 200), right = make_mask(320, 200);
-    draw_text_centred(left, "TRUE COLOUR", 78.0f, 89.0f, 2.0f, 0.9f);
-    draw_text_centred(right, "ONE BIT", 260.0f, 89.0f, 2.0f, 0.9f);
+    draw_text(left, "TRUE", 8.0f, 81.0f, 2.0f, 0.9f);
+    draw_text(left, "COLOUR", 8.0f, 97.0f, 2.0f, 0.9f);
+    draw_text(right, "ONE", 312.0f - text_width("ONE", 2.0f), 81.0f, 2.0f, 0.9f);
+    draw_text(right, "BIT", 312.0f - text_width("BIT", 2.0f), 97.0f, 2.0f, 0.9f);
     paint(c, left, kAmber);
     paint(c, right, kIvory);
     std::vector<Rgb> palette = {{0.0f, 0.0f, 0.0f}};

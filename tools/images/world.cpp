@@ -74,7 +74,7 @@ Rgb ground(float x, float y, float z) {
 
 }  // namespace
 
-Rgb world_colour(float x, float y, float z) {
+Rgb world_colour(float x, float y, float z, bool stars) {
     const float len = std::sqrt(x * x + y * y + z * z);
     x /= len;
     y /= len;
@@ -91,7 +91,7 @@ Rgb world_colour(float x, float y, float z) {
     Rgb sun_colour{};
     if (sun(x, y, z, sun_colour) > 0.0f) c = sun_colour;
     // Stars in the upper sky: one lattice cell of directions in a few hundred.
-    if (y > 0.2f) {
+    if (stars && y > 0.2f) {
         // A pseudo-angle around the vertical axis: 0..4 once round.
         const float around = z >= 0.0f ? 1.0f + x / (std::fabs(x) + z) : 3.0f - x / (std::fabs(x) - z);
         const float s = hash01(std::int32_t(std::floor(around * 260.0f)), std::int32_t(std::floor(y * 260.0f)), 7u);

@@ -4,4 +4,5 @@
 #include "tools/images/image_gen.h"
 
 // Colour seen along world direction (x, y, z), y up; the length does not matter.
-Rgb world_colour(float x, float y, float z);
+// Without `stars` the sky is left bare, for a picture that draws its own.
+Rgb world_colour(float x, float y, float z, bool stars = true);

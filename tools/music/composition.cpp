@@ -10,6 +10,7 @@
 #include "tools/music/make_module.h"
 
 #include <cassert>
+#include <cmath>
 
 int g_channel_count = 0;
 std::vector<Pattern> g_patterns;
@@ -79,15 +80,33 @@ Cell& cell(int row, int channel)
     return s_grid[static_cast<std::size_t>(row * k_channels + channel)];
 }
 
-// The volume column of a note: its dynamics (`volume`, 0..64) times the
-// instrument's mix level, its sample's default volume (0..64). The column
-// replaces the default in the player, so the level is applied here.
-std::uint8_t volume_byte(std::uint8_t ins, int volume)
+// The song's dynamics: a level per order, in dB, that scales every note's
+// volume in that order. The quiet opening and breakdown against the full
+// choruses and the finale give the song its range.
+constexpr double k_order_db[k_orders] = {
+    -8.0, -7.0, -3.0, -4.0, -1.0, -1.0, -0.5, 0.0,   // 0-7: intro, hit, build, groove, first peak
+    -7.5, -6.5,                                       // 8-9: breakdown
+    -2.5, -2.5, -2.0, -1.5,                           // 10-13: half-time
+    -1.0, -1.0, -0.5, -0.5, 0.0, 0.0,                 // 14-19: main theme
+    -2.0, -1.5,                                       // 20-21: variation
+    0.0, 0.0,                                         // 22-23: drive
+    -1.0, -1.0, -0.5, -0.5,                           // 24-27: second theme
+    0.0, 0.0,                                         // 28-29: finale and ending
+};
+
+double decibels(double db) { return exp_approx(db * 0.11512925464970229); } // 10^(db/20)
+
+// The volume column of a note at absolute row `row`: its dynamics (`volume`,
+// 0..64) times the instrument's mix level, its sample's default volume
+// (0..64), times the order's level. The column replaces the default in the
+// player, so the level is applied here.
+std::uint8_t volume_byte(std::uint8_t ins, int volume, int row)
 {
     assert(volume >= 0 && volume <= 64);
     assert(ins >= 1 && ins <= g_instruments.size());
     const int level = g_instruments[ins - 1u].sample.volume;
-    return static_cast<std::uint8_t>(0x10 + (volume * level + 32) / 64);
+    const double scaled = volume * level / 64.0 * decibels(k_order_db[row / k_rows]);
+    return static_cast<std::uint8_t>(0x10 + std::lround(scaled));
 }
 
 void key_off(int row, int channel)
@@ -104,7 +123,7 @@ void play(Voice& v, int row, int note, std::uint8_t ins, int volume)
     const int channel = v.first + v.next;
     Cell& c = cell(row, channel);
     assert(c.note == 0 || c.note == k_key_off);
-    c = Cell{static_cast<std::uint8_t>(note + 1), ins, volume_byte(ins, volume)};
+    c = Cell{static_cast<std::uint8_t>(note + 1), ins, volume_byte(ins, volume, row)};
     v.sounding = v.next;
     v.next = (v.next + 1) % v.count;
 }
@@ -123,6 +142,26 @@ void line(Voice& v, int row, int note, int length, std::uint8_t ins, int volume)
     play(v, row, note, ins, volume);
     const int end = row + length;
     if (end < k_orders * k_rows) key_off(end, v.first + v.sounding);
+}
+
+// The lead's vibrato, from the player: it sets in on the third row of a note
+// and deepens on the fifth, on every row the note still holds. Speed 7 is
+// about 4.4 Hz at six ticks a row; depth 2 and 3 are a few cents either way.
+void vibrato(const Voice& v, int row, int length)
+{
+    const int channel = v.first + v.sounding;
+    for (int r = row + 2; r < row + length && r < k_orders * k_rows; ++r) {
+        Cell& c = cell(r, channel);
+        if (c.note != 0 || c.effect != 0) break; // the channel took a new note or a release
+        c.effect = k_fx_vibrato;
+        c.parameter = r < row + 4 ? 0x72 : 0x73;
+    }
+}
+
+void sung_line(Voice& v, int row, int note, int length, std::uint8_t ins, int volume)
+{
+    line(v, row, note, length, ins, volume);
+    if (length > 2) vibrato(v, row, length);
 }
 
 // Drums are samples played at their own pitch.
@@ -151,10 +190,15 @@ constexpr Chord k_am_final{nt("A-1"), {nt("A-3"), nt("C-4"), nt("E-4"), nt("A-4"
 using Progression = const Chord* [4]; // one chord per bar of a pattern
 
 const Progression k_main = {&k_am, &k_f, &k_c, &k_g};        // i VI III VII
+const Progression k_intro = {&k_am, &k_em, &k_f, &k_dm};     // i v VI iv
 const Progression k_dark = {&k_dm, &k_am, &k_f, &k_e7};      // iv i VI V
 const Progression k_half = {&k_f, &k_g, &k_em, &k_am};       // VI VII v i
+const Progression k_bridge = {&k_dm, &k_g, &k_c, &k_am};     // iv VII III i
+const Progression k_bridge2 = {&k_dm, &k_g, &k_f, &k_e7};    // iv VII VI V, back to the theme
 const Progression k_reharm = {&k_f, &k_em, &k_dm, &k_esus};  // the theme over a falling bass
 const Progression k_reharm2 = {&k_f, &k_em, &k_dm, &k_e7};
+const Progression k_drive = {&k_am, &k_g, &k_f, &k_e7};      // i VII VI V, falling to the dominant
+const Progression k_final = {&k_am, &k_f, &k_g, &k_e7};      // the theme's chords, ending on V
 
 // Pads: each chord takes the idle bank of four channels, the other bank is
 // released on the same row, so consecutive chords cross-fade.
@@ -165,7 +209,7 @@ void pad_chord(int row, const Chord& c, int volume)
         if (s_pad_held) key_off(row, k_pad_first + 4 * s_pad_bank + i);
         Cell& cl = cell(row, k_pad_first + 4 * next + i);
         const std::uint8_t ins = i % 2 == 0 ? k_ins_pad_left : k_ins_pad_right;
-        cl = Cell{static_cast<std::uint8_t>(c.pad[i] + 1), ins, volume_byte(ins, volume)};
+        cl = Cell{static_cast<std::uint8_t>(c.pad[i] + 1), ins, volume_byte(ins, volume, row)};
     }
     s_pad_bank = next;
     s_pad_held = true;
@@ -207,6 +251,41 @@ const std::vector<Note> k_theme_answer = {
     {32, nt("A-5"), 6}, {38, nt("G-5"), 2}, {40, nt("E-5"), 4}, {44, nt("D-5"), 4}, {48, nt("E-5"), 14},
 };
 
+// The bridge of the main theme, over iv VII III i: a rising sequence, each
+// bar a step higher, that settles on E.
+const std::vector<Note> k_bridge_line = {
+    {0, nt("F-5"), 6},  {6, nt("E-5"), 2},  {8, nt("D-5"), 4},  {12, nt("A-5"), 4},
+    {16, nt("G-5"), 6}, {22, nt("F-5"), 2}, {24, nt("D-5"), 4}, {28, nt("B-4"), 4},
+    {32, nt("C-5"), 4}, {36, nt("E-5"), 4}, {40, nt("G-5"), 4}, {44, nt("C-6"), 4},
+    {48, nt("B-5"), 6}, {54, nt("A-5"), 2}, {56, nt("E-5"), 8},
+};
+
+// Its second half over iv VII VI V climbs an octave higher and hangs on the
+// dominant's G sharp, so the theme that follows lands as a return.
+const std::vector<Note> k_bridge_turn = {
+    {0, nt("A-5"), 6},  {6, nt("G-5"), 2},  {8, nt("F-5"), 4},  {12, nt("D-5"), 4},
+    {16, nt("B-5"), 6}, {22, nt("A-5"), 2}, {24, nt("G-5"), 4}, {28, nt("D-5"), 4},
+    {32, nt("C-6"), 4}, {36, nt("A-5"), 4}, {40, nt("F-5"), 4}, {44, nt("A-5"), 4},
+    {48, nt("G#5"), 8}, {56, nt("B-5"), 4}, {60, nt("E-6"), 4},
+};
+
+// The breakdown's line, slow and low over iv i VI V: down from A to C,
+// then up again to the leading note.
+const std::vector<Note> k_breakdown_line = {
+    {0, nt("D-5"), 4},  {4, nt("F-5"), 4},  {8, nt("A-5"), 8},
+    {16, nt("G-5"), 4}, {20, nt("E-5"), 4}, {24, nt("C-5"), 8},
+    {32, nt("A-4"), 4}, {36, nt("C-5"), 4}, {40, nt("F-5"), 8},
+    {48, nt("E-5"), 4}, {52, nt("D-5"), 4}, {56, nt("B-4"), 4}, {60, nt("G#4"), 4},
+};
+
+// The drive's riff: quarter notes falling through each chord of i VII VI V.
+const std::vector<Note> k_drive_line = {
+    {0, nt("A-5"), 4},  {4, nt("G-5"), 4},  {8, nt("E-5"), 4},  {12, nt("C-5"), 4},
+    {16, nt("B-4"), 4}, {20, nt("D-5"), 4}, {24, nt("G-5"), 4}, {28, nt("B-5"), 4},
+    {32, nt("C-6"), 4}, {36, nt("A-5"), 4}, {40, nt("F-5"), 4}, {44, nt("A-5"), 4},
+    {48, nt("G#5"), 8}, {56, nt("B-5"), 8},
+};
+
 // The second theme: quick arpeggiated figures over iv i VI V, each bar's
 // figure repeated with its top note moved, driving into the E major bar.
 const std::vector<Note> k_theme_two = {
@@ -219,23 +298,20 @@ const std::vector<Note> k_theme_two = {
     {48, nt("G#5"), 4}, {52, nt("B-5"), 4}, {56, nt("E-5"), 4}, {60, nt("G#5"), 2}, {62, nt("B-5"), 2},
 };
 
-// The ending: up from C to F, back down to B, and home to A.
-const std::vector<Note> k_coda = {
-    {0, nt("C-5"), 6},  {6, nt("D-5"), 2},  {8, nt("E-5"), 4},  {12, nt("F-5"), 4},
-    {16, nt("E-5"), 6}, {22, nt("D-5"), 2}, {24, nt("B-4"), 4}, {28, nt("D-5"), 4},
-};
-
 // Plays rows [from, to) of a phrase starting at absolute row `start`, every
 // row stretched by `stretch` and every note moved by `transpose` semitones.
+// The lead's voices sing with the player's vibrato on their longer notes.
 void melody(Voice& v, int start, const std::vector<Note>& phrase, std::uint8_t ins, int volume, int transpose = 0,
             int stretch = 1, int from = 0, int to = 1 << 20)
 {
+    const bool sung = ins == k_ins_lead || ins == k_ins_lead_echo;
     for (const Note& n : phrase) {
         if (n.row < from || n.row >= to) continue;
         const int row = start + (n.row - from) * stretch;
         // Accents on the beats: a phrase breathes instead of droning at one level.
         const int accent = n.row % 4 == 0 ? 0 : -6;
-        line(v, row, n.note + transpose, n.length * stretch, ins, volume + accent);
+        if (sung) sung_line(v, row, n.note + transpose, n.length * stretch, ins, volume + accent);
+        else line(v, row, n.note + transpose, n.length * stretch, ins, volume + accent);
     }
 }
 
@@ -247,31 +323,31 @@ void melody_with_echo(int start, const std::vector<Note>& phrase, int volume, in
     melody(s_lead_echo, start + 3, phrase, k_ins_lead_echo, volume - 8, 0, 1, from, to);
 }
 
-// Drums, one bar at absolute row r.
+// Drums, one bar at absolute row r, from its row `first` on.
 enum class Beat { four, four_open, half, drive };
 
-void drums(int r, Beat beat, int volume)
+void drums(int r, Beat beat, int volume, int first = 0)
 {
-    for (int i = 0; i < k_bar; ++i) {
+    for (int i = first; i < k_bar; ++i) {
         const int row = r + i;
         const bool quarter = i % 4 == 0;
         const bool offbeat = i % 4 == 2;
         if (beat == Beat::half) {
             if (i == 0 || i == 10) drum(s_kick, row, k_ins_kick, volume);
-            if (i == 8) drum(s_snare, row, k_ins_snare, volume - 4);
-            if (i % 2 == 0) drum(s_hat, row, k_ins_closed_hat, quarter ? 40 : 30);
-            if (i == 15) drum(s_hat, row, k_ins_closed_hat, 18);
+            if (i == 8) drum(s_snare, row, k_ins_snare, volume);
+            if (i % 2 == 0) drum(s_hat, row, k_ins_closed_hat, quarter ? 46 : 36);
+            if (i == 15) drum(s_hat, row, k_ins_closed_hat, 24);
             continue;
         }
         if (quarter) drum(s_kick, row, k_ins_kick, volume);
-        if (i == 4 || i == 12) drum(s_snare, row, k_ins_clap, volume - 8);
+        if (i == 4 || i == 12) drum(s_snare, row, k_ins_clap, volume);
         if (beat == Beat::drive && offbeat) {
             drum(s_open_hat, row, k_ins_open_hat, 60);
-            if (i == 14) drum(s_snare, row, k_ins_snare, 30);
+            if (i == 14) drum(s_snare, row, k_ins_snare, 36);
         } else if (beat == Beat::four_open && offbeat) {
-            drum(s_open_hat, row, k_ins_open_hat, 40);
+            drum(s_open_hat, row, k_ins_open_hat, 44);
         }
-        if (!(beat != Beat::four && offbeat)) drum(s_hat, row, k_ins_closed_hat, i % 2 == 0 ? 38 : 22);
+        if (!(beat != Beat::four && offbeat)) drum(s_hat, row, k_ins_closed_hat, i % 2 == 0 ? 48 : 30);
     }
 }
 
@@ -280,15 +356,15 @@ void drums(int r, Beat beat, int volume)
 void fill(int r, bool toms)
 {
     drum(s_kick, r, k_ins_kick, 60);
-    drum(s_snare, r + 4, k_ins_clap, 52);
-    drum(s_hat, r + 2, k_ins_closed_hat, 34);
-    drum(s_hat, r + 6, k_ins_closed_hat, 34);
+    drum(s_snare, r + 4, k_ins_clap, 58);
+    drum(s_hat, r + 2, k_ins_closed_hat, 40);
+    drum(s_hat, r + 6, k_ins_closed_hat, 40);
     for (int i = 8; i < k_bar; ++i) {
         if (toms && i >= 12) {
             static const int k_tom_notes[4] = {nt("E-4"), nt("C-4"), nt("A-3"), nt("F-3")};
             play(s_tom, r + i, k_tom_notes[i - 12], k_ins_tom, 52 + (i - 12) * 3);
         } else {
-            drum(s_snare, r + i, k_ins_snare, 24 + (i - 8) * 4);
+            drum(s_snare, r + i, k_ins_snare, 28 + (i - 8) * 4);
         }
     }
     drum(s_kick, r + 8, k_ins_kick, 58);
@@ -298,16 +374,18 @@ void fill(int r, bool toms)
 void short_fill(int r)
 {
     for (int i = 12; i < k_bar; ++i)
-        drum(s_snare, r + i, k_ins_snare, 30 + (i - 12) * 6);
+        drum(s_snare, r + i, k_ins_snare, 34 + (i - 12) * 6);
 }
 
-// Bass lines, one bar at r.
+// Bass lines, one bar at r, from its row `first` on.
 enum class Bass { held, groove, half, roll };
 
-void bass(int r, const Chord& c, Bass kind, int volume)
+void bass(int r, const Chord& c, Bass kind, int volume, int first = 0)
 {
     const int root = c.bass;
-    const auto b = [&](int row, int note, int length, int vol) { line(s_bass, r + row, note, length, k_ins_bass, vol); };
+    const auto b = [&](int row, int note, int length, int vol) {
+        if (row >= first) line(s_bass, r + row, note, length, k_ins_bass, vol);
+    };
     switch (kind) {
     case Bass::held:
         b(0, root, 15, volume);
@@ -347,7 +425,8 @@ void arpeggio(int r, const Chord& c, int volume, bool echo)
     }
 }
 
-// Pluck stabs on rows 4n+2: the accent of the tunnel flight.
+// Pluck stabs on rows 4n+2, where the tunnel flight darkens: two notes of
+// the chord, left and right.
 void stabs(int r, const Chord& c, int volume)
 {
     for (int i = 2; i < k_bar; i += 4) {
@@ -356,9 +435,34 @@ void stabs(int r, const Chord& c, int volume)
     }
 }
 
-void section_start(int order)
+void crash(int row, int volume = 54) { drum(s_crash, row, k_ins_crash, volume); }
+
+// A hit: crash and sub boom together, where a picture changes (the beat
+// under it brings the kick).
+void hit(int row, int volume)
 {
-    drum(s_crash, at(order, 0), k_ins_crash, 50);
+    crash(row, volume);
+    drum(s_impact, row, k_ins_impact, volume);
+}
+
+// Held notes fade out row by row through the volume column, `db_per_row`
+// quieter each row, from the row after `row` until `rows` rows later, where
+// they fall silent and are released.
+void fade_held(int row, int rows, const std::vector<int>& channels, double db_per_row)
+{
+    for (int channel : channels) {
+        const Cell& start = cell(row, channel);
+        assert(start.note != 0 && start.note != k_key_off);
+        const double volume = start.volume - 0x10;
+        for (int k = 1; k < rows; ++k) {
+            Cell& c = cell(row + k, channel);
+            assert(c.note == 0 && c.volume == 0);
+            c.volume = static_cast<std::uint8_t>(0x10 + std::lround(volume * decibels(-db_per_row * k)));
+        }
+        Cell& last = cell(row + rows, channel);
+        last.volume = 0x10;
+        last.note = k_key_off;
+    }
 }
 
 void compose_order(int o)
@@ -366,96 +470,107 @@ void compose_order(int o)
     const int r0 = at(o, 0);
     const auto bar = [o](int b) { return at(o, b * k_bar); };
     switch (o) {
-    case 0: // pads alone, swelling out of silence over a held low A
+    case 0: // pads alone, swelling out of silence over a low drone
+        crash(r0, 24);
         for (int b = 0; b < 4; ++b) {
-            pad_chord(bar(b), *k_main[b], 20 + 8 * b);
-            line(s_bass, bar(b), k_main[b]->bass, 15, k_ins_bass, 14 + 4 * b);
+            pad_chord(bar(b), *k_intro[b], 22 + 8 * b);
+            line(s_bass, bar(b), k_intro[b]->bass, 15, k_ins_bass, 16 + 4 * b);
         }
         break;
     case 1: // the first motif, on the bell
         pads(o, k_main, 46);
         for (int b = 0; b < 4; ++b)
-            bass(bar(b), *k_main[b], Bass::held, 30);
-        melody(s_bell, r0, k_motif, k_ins_bell, 50);
+            bass(bar(b), *k_main[b], Bass::held, 32);
+        melody(s_bell, r0, k_motif, k_ins_bell, 52);
         break;
-    case 2: { // the hit: a sub boom, the first drums, held on the dominant
-        drum(s_impact, r0, k_ins_impact, 64);
-        section_start(o);
+    case 2: { // the first hit: a sub boom, the first drums, held on the dominant
+        hit(r0, 60);
         const Chord* tension[4] = {&k_dm, &k_dm, &k_esus, &k_e7};
         for (int b = 0; b < 4; ++b) {
             pad_chord(bar(b), *tension[b], 50);
-            bass(bar(b), *tension[b], Bass::held, 40);
+            bass(bar(b), *tension[b], Bass::held, 42);
             drum(s_kick, bar(b), k_ins_kick, 60);
         }
         static const int k_toms[] = {8, 24, 36, 40, 44, 52, 54, 56, 58, 60, 61, 62, 63};
         for (int i : k_toms)
-            play(s_tom, r0 + i, i < 48 ? nt("A-3") : nt("C-4") + (i - 48) / 4, k_ins_tom, i < 48 ? 40 : 36 + (i - 48));
+            play(s_tom, r0 + i, i < 48 ? nt("A-3") : nt("C-4") + (i - 48) / 4, k_ins_tom, i < 48 ? 42 : 38 + (i - 48));
         static const Note k_alarm[] = {{0, nt("E-5"), 8}, {8, nt("F-5"), 8}, {16, nt("E-5"), 16},
                                        {32, nt("D-5"), 8}, {40, nt("E-5"), 8}, {48, nt("G#5"), 16}};
         for (const Note& n : k_alarm)
-            line(s_bell, r0 + n.row, n.note, n.length, k_ins_bell, 46);
+            line(s_bell, r0 + n.row, n.note, n.length, k_ins_bell, 48);
         break;
     }
-    case 3: // the build: kick in, hats thickening, the sweep rising
-        drum(s_riser, r0, k_ins_riser, 64);
+    case 3: // the build: kick in, hats thickening, the sweep rising into the next hit
+        drum(s_riser, at(3, 20), k_ins_riser, 64);
         pads(o, k_main, 44);
         for (int b = 0; b < 4; ++b) {
-            bass(bar(b), *k_main[b], Bass::held, 36);
+            bass(bar(b), *k_main[b], Bass::held, 38);
             for (int q = 0; q < 4; ++q)
-                drum(s_kick, bar(b) + 4 * q, k_ins_kick, 40 + 5 * b);
+                drum(s_kick, bar(b) + 4 * q, k_ins_kick, 42 + 5 * b);
             for (int i = 0; i < k_bar; i += b < 2 ? 4 : 2)
-                drum(s_hat, bar(b) + i + (b < 2 ? 2 : 0), k_ins_closed_hat, 20 + 5 * b);
-            if (b == 3)
-                for (int i = 0; i < k_bar; ++i)
-                    drum(s_snare, bar(b) + i, k_ins_snare, 14 + 3 * i);
+                drum(s_hat, bar(b) + i + (b < 2 ? 2 : 0), k_ins_closed_hat, 28 + 5 * b);
         }
-        melody(s_lead_echo, r0, k_motif, k_ins_lead_echo, 40, 0, 1, 0, 32);
+        melody(s_lead_echo, r0, k_motif, k_ins_lead_echo, 42, 0, 1, 0, 32);
         break;
-    case 4:
+    case 4: // a snare roll, four rows of silence, and the hit where scene 1 cuts to scene 2
+        pad_chord(r0, k_am, 44);
+        bass(bar(0), k_am, Bass::held, 40);
+        for (int i = 0; i < k_bar; ++i)
+            drum(s_snare, r0 + i, k_ins_snare, 22 + 2 * i + (i % 4 == 0 ? 8 : 0));
+        pad_stop(at(4, 16));
+        stop(s_bass, at(4, 16));
+        hit(at(4, 20), 64);
+        pad_chord(at(4, 20), k_am, 38);
+        drums(bar(1), Beat::four, 60, 4);
+        bass(bar(1), k_am, Bass::groove, 52, 4);
+        for (int b = 2; b < 4; ++b) {
+            pad_chord(bar(b), *k_main[b], 38);
+            drums(bar(b), Beat::four, 60);
+            bass(bar(b), *k_main[b], Bass::groove, 52);
+        }
+        break;
     case 5:
-    case 6: // the groove enters and grows: bass, then open hats and arpeggios
-        section_start(o);
+    case 6: // the groove grows: open hats and arpeggios
+        crash(r0, 44);
         pads(o, k_main, 38);
         for (int b = 0; b < 4; ++b) {
             const bool last = o == 6 && b == 3;
             if (last) fill(bar(b), true);
-            else drums(bar(b), o == 4 ? Beat::four : Beat::four_open, 60);
-            bass(bar(b), *k_main[b], Bass::groove, 50);
-            if (o >= 5) arpeggio(bar(b), *k_main[b], 40, o == 6);
+            else drums(bar(b), Beat::four_open, 60);
+            bass(bar(b), *k_main[b], Bass::groove, 52);
+            arpeggio(bar(b), *k_main[b], 40, o == 6);
         }
-        if (o == 6) melody(s_bell, r0, k_motif, k_ins_bell, 40, 12, 1, 0, 48);
+        if (o == 6) // a counter-line on the bell: the chords' tops
+            for (int b = 0; b < 4; ++b)
+                line(s_bell, bar(b), k_main[b]->pad[3] + 12, 16, k_ins_bell, 40);
         break;
     case 7: // first peak: the motif on the lead, everything playing
-        section_start(o);
-        pads(o, k_main, 40);
+        crash(r0);
+        pads(o, k_main, 42);
         for (int b = 0; b < 4; ++b) {
             drums(bar(b), Beat::four_open, 62);
             if (b == 3) short_fill(bar(b));
-            bass(bar(b), *k_main[b], Bass::groove, 52);
-            arpeggio(bar(b), *k_main[b], 38, true);
+            bass(bar(b), *k_main[b], Bass::groove, 54);
+            arpeggio(bar(b), *k_main[b], 40, true);
         }
-        melody_with_echo(r0, k_motif, 52);
+        melody_with_echo(r0, k_motif, 56);
         break;
     case 8:
-    case 9: // breakdown: drums out, the motif in the dark, then a sweep back
-        if (o == 8) {
-            section_start(o);
-            drum(s_impact, r0, k_ins_impact, 44);
-        }
-        pads(o, k_dark, 50);
+    case 9: // breakdown: drums out, a slow line in the dark, then a sweep back
+        if (o == 8) drum(s_impact, r0, k_ins_impact, 40);
+        pads(o, k_dark, 46);
         for (int b = 0; b < 4; ++b) {
-            bass(bar(b), *k_dark[b], Bass::held, 34);
-            for (int i = 0; i < k_bar; i += 2)
-                line(s_arp, bar(b) + i, k_dark[b]->pad[(i / 2) % 4] + 12, 2, k_ins_arp_echo, 40);
+            bass(bar(b), *k_dark[b], Bass::held, 30);
+            for (int i = 0; i < k_bar; i += 4)
+                line(s_arp, bar(b) + i, k_dark[b]->pad[(i / 4) % 4] + 12, 2, k_ins_arp_echo, 34);
         }
         if (o == 8) {
-            melody(s_bell, r0, k_motif, k_ins_bell, 48, 0, 1, 0, 32);
-            melody(s_lead_echo, r0 + 32, k_motif, k_ins_lead_echo, 44, 0, 1, 32, 64);
+            melody(s_bell, r0, k_breakdown_line, k_ins_bell, 46);
         } else {
-            drum(s_riser, r0, k_ins_riser, 56);
-            melody(s_bell, r0, k_motif, k_ins_bell, 46, 12, 1, 0, 32);
+            drum(s_riser, r0, k_ins_riser, 50);
+            melody(s_lead_echo, r0, k_breakdown_line, k_ins_lead_echo, 44);
             for (int i = 32; i < 48; i += 4)
-                drum(s_kick, r0 + i, k_ins_kick, 44);
+                drum(s_kick, r0 + i, k_ins_kick, 40);
             for (int i = 48; i < 64; ++i)
                 drum(s_snare, r0 + i, k_ins_snare, i < 56 ? 20 + (i - 48) * 2 : 36 + (i - 56) * 3);
         }
@@ -464,7 +579,8 @@ void compose_order(int o)
     case 11:
     case 12:
     case 13: // half-time: the motif in augmentation over VI VII v i
-        if (o == 10) section_start(o);
+        if (o == 10) crash(r0);
+        if (o == 12) crash(r0, 44);
         pads(o, k_half, 40);
         for (int b = 0; b < 4; ++b) {
             if (o == 13 && b == 3) fill(bar(b), true);
@@ -473,35 +589,48 @@ void compose_order(int o)
             if (o >= 12) arpeggio(bar(b), *k_half[b], 34, true);
         }
         // Motif bars 1-2 then 3-4, each played at half speed over a pattern.
-        melody(s_lead, r0, k_motif, k_ins_lead, o >= 12 ? 48 : 44, 0, 2, (o % 2) * 32, (o % 2) * 32 + 32);
+        melody(s_lead, r0, k_motif, k_ins_lead, o >= 12 ? 50 : 46, 0, 2, (o % 2) * 32, (o % 2) * 32 + 32);
         if (o >= 12) melody(s_bell, r0, k_motif, k_ins_bell, 36, 12, 2, (o % 2) * 32, (o % 2) * 32 + 32);
         break;
     case 14:
     case 15:
-    case 16:
-    case 17:
     case 18:
-    case 19: { // the main theme, the arrangement filling up each time round
-        if (o % 2 == 0) section_start(o);
+    case 19: { // the main theme, the second time with arpeggios and the bell
+        if (o % 2 == 0) crash(r0);
+        const bool full = o >= 18;
         pads(o, k_main, 40);
         for (int b = 0; b < 4; ++b) {
             if (o == 19 && b == 3) fill(bar(b), true);
             else {
                 drums(bar(b), Beat::four_open, 62);
-                if (b == 3 && o % 2 == 1) short_fill(bar(b));
+                if (b == 3 && o == 15) short_fill(bar(b));
             }
-            bass(bar(b), *k_main[b], Bass::groove, 52);
-            if (o >= 16) arpeggio(bar(b), *k_main[b], 34, o >= 18);
+            bass(bar(b), *k_main[b], Bass::groove, 54);
+            if (full) arpeggio(bar(b), *k_main[b], 34, true);
         }
         const std::vector<Note>& half = o % 2 == 0 ? k_motif : k_theme_answer;
-        melody_with_echo(r0, half, 54);
-        if (o >= 18) melody(s_bell, r0, half, k_ins_bell, 38, 12);
+        melody_with_echo(r0, half, 56);
+        if (full) melody(s_bell, r0, half, k_ins_bell, 38, 12);
+        break;
+    }
+    case 16:
+    case 17: { // the theme's bridge over iv VII III i, then iv VII VI V
+        const Progression& p = o == 16 ? k_bridge : k_bridge2;
+        if (o == 16) crash(r0);
+        pads(o, p, 42);
+        for (int b = 0; b < 4; ++b) {
+            drums(bar(b), Beat::four_open, 62);
+            if (b == 3 && o == 17) short_fill(bar(b));
+            bass(bar(b), *p[b], Bass::groove, 54);
+            arpeggio(bar(b), *p[b], 32, false);
+        }
+        melody_with_echo(r0, o == 16 ? k_bridge_line : k_bridge_turn, 56);
         break;
     }
     case 20:
     case 21: { // variation: the theme on the pluck over a falling bass
         const Progression& p = o == 20 ? k_reharm : k_reharm2;
-        section_start(o);
+        crash(r0);
         pads(o, p, 44);
         for (int b = 0; b < 4; ++b) {
             if (o == 21 && b == 3) fill(bar(b), false);
@@ -512,75 +641,101 @@ void compose_order(int o)
         melody(s_bell, r0, o == 20 ? k_motif : k_theme_answer, k_ins_bell, 36, 12);
         // A slow counter-line on the lead: one note a bar, the chord's top.
         for (int b = 0; b < 4; ++b)
-            line(s_lead_echo, bar(b), p[b]->pad[3] + 12, 14, k_ins_lead_echo, 46);
+            sung_line(s_lead_echo, bar(b), p[b]->pad[3] + 12, 14, k_ins_lead_echo, 46);
         break;
     }
     case 22:
-    case 23: // driving: rolling bass, offbeat stabs and open hats on rows 4n+2
-        if (o == 22) section_start(o);
+    case 23: // driving: rolling bass, stabs and open hats on rows 4n+2
+        if (o == 22) hit(r0, 60);
         else drum(s_riser, r0, k_ins_riser, 48);
-        pads(o, k_main, 34);
+        pads(o, k_drive, 42);
         for (int b = 0; b < 4; ++b) {
             if (o == 23 && b == 3) fill(bar(b), true);
-            else drums(bar(b), Beat::drive, 62);
-            bass(bar(b), *k_main[b], Bass::roll, 56);
-            stabs(bar(b), *k_main[b], 50);
+            else drums(bar(b), Beat::drive, 64);
+            bass(bar(b), *k_drive[b], Bass::roll, 58);
+            stabs(bar(b), *k_drive[b], 58);
         }
-        if (o == 23) melody(s_lead_echo, r0, k_motif, k_ins_lead_echo, 40, 12, 1, 0, 16);
+        if (o == 22) melody(s_lead, r0, k_drive_line, k_ins_lead, 52);
+        else melody_with_echo(r0, k_drive_line, 56);
         break;
     case 24:
     case 25:
     case 26:
     case 27: // the second theme, propulsive, over iv i VI V
-        if (o == 24 || o == 26) section_start(o);
+        if (o == 24 || o == 26) crash(r0);
         pads(o, k_dark, o >= 26 ? 42 : 36);
         for (int b = 0; b < 4; ++b) {
             if (o == 27 && b == 3) fill(bar(b), true);
             else drums(bar(b), o == 24 ? Beat::four : Beat::four_open, 62);
-            bass(bar(b), *k_dark[b], Bass::roll, 52);
+            bass(bar(b), *k_dark[b], Bass::roll, 54);
             if (o >= 26) arpeggio(bar(b), *k_dark[b], 32, false);
         }
-        if (o == 24) melody(s_lead, r0, k_theme_two, k_ins_lead, 50);
-        else melody_with_echo(r0, k_theme_two, 52);
-        if (o == 27) melody(s_bell, r0, k_theme_two, k_ins_bell, 34, 12);
+        if (o == 24) melody(s_lead, r0, k_theme_two, k_ins_lead, 52);
+        else melody_with_echo(r0, k_theme_two, 54);
+        if (o == 27) melody(s_bell, r0, k_theme_two, k_ins_bell, 36, 12);
         break;
-    case 28: // finale: the first motif once more, everything at once
-        section_start(o);
-        drum(s_impact, r0, k_ins_impact, 40);
-        pads(o, k_main, 44);
+    case 28: // finale: the first motif once more, everything at once, ending on V
+        hit(r0, 60);
+        pads(o, k_final, 48);
         for (int b = 0; b < 4; ++b) {
-            drums(bar(b), Beat::four_open, 62);
-            if (b == 3) short_fill(bar(b));
-            bass(bar(b), *k_main[b], Bass::groove, 54);
-            arpeggio(bar(b), *k_main[b], 34, true);
+            if (b == 3) fill(bar(b), true);
+            else drums(bar(b), Beat::drive, 64);
+            bass(bar(b), *k_final[b], Bass::groove, 58);
+            arpeggio(bar(b), *k_final[b], 40, true);
         }
-        melody_with_echo(r0, k_motif, 56);
-        melody(s_bell, r0, k_motif, k_ins_bell, 40, 12);
+        melody_with_echo(r0, k_motif, 60);
+        melody(s_bell, r0, k_motif, k_ins_bell, 46, 12);
         break;
-    case 29: { // ending: VI, VII, and home to A minor on row 32
-        const Chord* cadence[2] = {&k_f, &k_g};
-        for (int b = 0; b < 2; ++b) {
-            pad_chord(bar(b), *cadence[b], 44);
-            drums(bar(b), Beat::four_open, 60);
-            bass(bar(b), *cadence[b], Bass::groove, 50);
-            arpeggio(bar(b), *cadence[b], 30, true);
-        }
-        short_fill(bar(1));
-        melody_with_echo(r0, k_coda, 54);
-        const int home = r0 + 32;
-        pad_chord(home, k_am_final, 52);
-        drum(s_crash, home, k_ins_crash, 54);
-        drum(s_impact, home, k_ins_impact, 56);
-        drum(s_kick, home, k_ins_kick, 62);
-        line(s_bass, home, nt("A-1"), 10, k_ins_bass, 54);
-        line(s_lead, home, nt("A-4"), 10, k_ins_lead, 52);
-        stop(s_lead_echo, home);
-        line(s_bell, home, nt("A-5"), 30, k_ins_bell, 48);
-        pad_stop(home + 10);
+    case 29: { // ending: home to A minor on the first row, held and fading out
+        stop(s_lead, r0);
+        stop(s_lead_echo, r0);
+        hit(r0, 60);
+        drum(s_kick, r0, k_ins_kick, 62);
+        pad_chord(r0, k_am_final, 56);
+        play(s_bass, r0, nt("A-1"), k_ins_bass, 56);
+        play(s_lead, r0, nt("A-4"), k_ins_lead, 50);
+        line(s_bell, r0, nt("A-5"), 40, k_ins_bell, 52);
+        std::vector<int> held;
+        for (int i = 0; i < 4; ++i)
+            held.push_back(k_pad_first + 4 * s_pad_bank + i);
+        held.push_back(s_bass.first + s_bass.sounding);
+        held.push_back(s_lead.first + s_lead.sounding);
+        // 44 rows, 0.8 dB a row: 35 dB down, the last volume step to silence
+        // four rows before the demo ends on row 50.
+        fade_held(r0, 46, held, 0.8);
+        s_pad_held = false;
+        s_bass.sounding = -1;
+        s_lead.sounding = -1;
         break;
     }
     default:
         assert(false);
+    }
+}
+
+// Sidechain: on every kick row the bass under it drops to half its level and
+// comes back two rows later, so the kick's low end and the bass's roots take
+// turns instead of piling up.
+void duck_bass_under_kicks()
+{
+    for (int channel = s_bass.first; channel < s_bass.first + s_bass.count; ++channel) {
+        std::uint8_t held = 0; // volume byte of the bass note sounding, 0 = none
+        int restore = -1;
+        for (int row = 0; row < k_orders * k_rows; ++row) {
+            Cell& c = cell(row, channel);
+            if (c.note == k_key_off) held = 0, restore = -1;
+            else if (c.note != 0) held = c.volume, restore = -1;
+            bool kick = false;
+            for (int k = s_kick.first; k < s_kick.first + s_kick.count; ++k)
+                kick = kick || (cell(row, k).note != 0 && cell(row, k).instrument == k_ins_kick);
+            if (kick && held != 0) {
+                c.volume = static_cast<std::uint8_t>(0x10 + (held - 0x10) / 2);
+                restore = row + 2;
+            } else if (row == restore && held != 0 && c.note == 0 && c.volume == 0) {
+                c.volume = held;
+                restore = -1;
+            }
+        }
     }
 }
 
@@ -593,6 +748,7 @@ void compose_song()
     reset_voices();
     for (int o = 0; o < k_orders; ++o)
         compose_order(o);
+    duck_bass_under_kicks();
 
     g_patterns.clear();
     g_orders.clear();

@@ -79,3 +79,45 @@ std::vector<std::int16_t> to_pcm(const std::vector<double>& v, double peak)
     out.front() = 0;
     return out;
 }
+
+void add_reverb(std::vector<double>& v, double tail_seconds, double wet)
+{
+    // Delays of a small bright room at k_sample_rate, mutually prime so that
+    // the combs' echoes do not pile up on one another.
+    static const int k_comb[4] = {1187, 1279, 1361, 1447};
+    static const int k_allpass[2] = {421, 337};
+    constexpr double k_feedback = 0.78;
+    const std::size_t dry_length = v.size();
+    v.resize(dry_length + static_cast<std::size_t>(tail_seconds * k_sample_rate), 0.0);
+    std::vector<double> comb_lines[4];
+    std::size_t comb_at[4] = {0, 0, 0, 0};
+    OnePole damp[4];
+    for (int k = 0; k < 4; ++k) {
+        comb_lines[k].assign(static_cast<std::size_t>(k_comb[k]), 0.0);
+        damp[k] = OnePole{one_pole_coefficient(4500.0), 0.0};
+    }
+    std::vector<double> allpass_lines[2];
+    std::size_t allpass_at[2] = {0, 0};
+    for (int k = 0; k < 2; ++k)
+        allpass_lines[k].assign(static_cast<std::size_t>(k_allpass[k]), 0.0);
+    for (std::size_t n = 0; n < v.size(); ++n) {
+        const double x = n < dry_length ? v[n] : 0.0;
+        double sum = 0.0;
+        for (int k = 0; k < 4; ++k) {
+            double& slot = comb_lines[k][comb_at[k]];
+            const double out = slot;
+            slot = x + k_feedback * one_pole_step(damp[k], out);
+            comb_at[k] = (comb_at[k] + 1) % comb_lines[k].size();
+            sum += out;
+        }
+        double y = 0.25 * sum;
+        for (int k = 0; k < 2; ++k) {
+            double& slot = allpass_lines[k][allpass_at[k]];
+            const double delayed = slot;
+            slot = y + 0.5 * delayed;
+            y = delayed - 0.5 * slot;
+            allpass_at[k] = (allpass_at[k] + 1) % allpass_lines[k].size();
+        }
+        v[n] = x + wet * y;
+    }
+}

@@ -63,8 +63,46 @@ std::uint32_t rising_zero_crossing(const std::vector<double>& v, int from, int s
     return static_cast<std::uint32_t>(best);
 }
 
+// Subtracts from every sample the mean of the one period centred on it (a
+// shorter window at the ends): a saturated, asymmetric wave has a DC offset in
+// every cycle, and a bass note stopped anywhere would leave it in the mix.
+// Where the sound is periodic with a multiple of `period`, so is the result.
+void remove_running_dc(std::vector<double>& v, int period)
+{
+    const int length = static_cast<int>(v.size());
+    std::vector<double> prefix(static_cast<std::size_t>(length) + 1, 0.0);
+    for (int n = 0; n < length; ++n)
+        prefix[static_cast<std::size_t>(n) + 1] = prefix[static_cast<std::size_t>(n)] + v[static_cast<std::size_t>(n)];
+    std::vector<double> out(v.size());
+    for (int n = 0; n < length; ++n) {
+        const int lo = n - period / 2 < 0 ? 0 : n - period / 2;
+        const int hi = n + period / 2 > length ? length : n + period / 2;
+        const double mean = (prefix[static_cast<std::size_t>(hi)] - prefix[static_cast<std::size_t>(lo)]) / (hi - lo);
+        out[static_cast<std::size_t>(n)] = v[static_cast<std::size_t>(n)] - mean;
+    }
+    v = std::move(out);
+}
+
+// Subtracts a raised-cosine bump over [from, to) that holds the mean of that
+// stretch, so that it sums to zero: a kick's first half-cycle or a pluck's
+// attack would otherwise push the mix off centre each time it plays. The bump
+// is zero, and flat, at both ends, and too slow to hear.
+void remove_dc_bump(std::vector<double>& v, int from, int to)
+{
+    double sum = 0.0;
+    for (int n = from; n < to; ++n)
+        sum += v[static_cast<std::size_t>(n)];
+    const double mean = sum / (to - from);
+    for (int n = from; n < to; ++n)
+        v[static_cast<std::size_t>(n)] -= mean * (1.0 - sine_turns(0.25 + static_cast<double>(n - from) / (to - from)));
+}
+
 Instrument drum(const char* name, std::vector<double> v, double peak, std::uint8_t volume, std::uint8_t pan)
 {
+    // A 61 ms window: below every drum's lowest tone.
+    remove_running_dc(v, 2048);
+    remove_dc_bump(v, 0, static_cast<int>(v.size()));
+    fade_tail(v, 256); // the window's mean at the very end is not zero
     Instrument ins;
     ins.name = name;
     ins.sample = Sample{name, to_pcm(v, peak * k_master), 0, 0, volume, 0, pan, 24};
@@ -93,14 +131,15 @@ Instrument pitched(const char* name, const std::vector<double>& v, std::uint32_t
 
 std::vector<double> make_kick()
 {
-    std::vector<double> v(static_cast<std::size_t>(seconds_to_samples(0.45)));
+    // A short body: its low tail is gone before the bass note under it speaks.
+    std::vector<double> v(static_cast<std::size_t>(seconds_to_samples(0.3)));
     std::uint32_t seed = 0x1234567u;
     OnePole click{one_pole_coefficient(3000.0), 0.0};
     double phase = 0.0;
     for (std::size_t n = 0; n < v.size(); ++n) {
         const double t = static_cast<double>(n) / k_rate;
         const double hz = 47.0 + 115.0 * exp_approx(-t / 0.035);
-        const double body = sine_turns(phase) * exp_approx(-t / 0.24);
+        const double body = sine_turns(phase) * exp_approx(-t / 0.11);
         phase += hz / k_rate;
         const double c = one_pole_step(click, noise(seed)) * exp_approx(-t / 0.003);
         v[n] = saturate(1.25 * body + 0.8 * c);
@@ -109,6 +148,7 @@ std::vector<double> make_kick()
     return v;
 }
 
+// Snare and clap end in a short room, so the backbeat has air around it.
 std::vector<double> make_snare()
 {
     std::vector<double> v(static_cast<std::size_t>(seconds_to_samples(0.32)));
@@ -123,6 +163,8 @@ std::vector<double> make_snare()
         v[n] = 0.55 * tone + 1.1 * hiss;
     }
     fade_tail(v, seconds_to_samples(0.04));
+    add_reverb(v, 0.45, 0.35);
+    fade_tail(v, seconds_to_samples(0.15));
     return v;
 }
 
@@ -145,6 +187,8 @@ std::vector<double> make_clap()
     }
     fade_head(v, 8);
     fade_tail(v, seconds_to_samples(0.04));
+    add_reverb(v, 0.5, 0.4);
+    fade_tail(v, seconds_to_samples(0.15));
     return v;
 }
 
@@ -254,19 +298,30 @@ Instrument make_bass()
 {
     constexpr int period = 512; // C-2 at k_sample_rate
     constexpr int freeze = 6000;
-    const auto amp = [](int h, int n) {
-        const double cutoff = 3.2 + 22.0 * exp_approx(-n / 1800.0); // in harmonics: a plucked filter closing
+    // After the pluck the filter keeps breathing, one slow swell per loop
+    // (32 periods, 0.49 s), so a held note does not freeze into one cycle.
+    constexpr int loop_length = 32 * period;
+    const double settled = 3.2 + 22.0 * exp_approx(-freeze / 1800.0);
+    const auto amp = [settled](int h, int n) {
+        const double swell = n < freeze ? 0.0 : 0.5 - 0.5 * sine_turns(0.25 + static_cast<double>(n - freeze) / loop_length);
+        // in harmonics: a plucked filter closing, then opening a little and closing again
+        const double cutoff = n < freeze ? 3.2 + 22.0 * exp_approx(-n / 1800.0) : settled + 2.2 * swell;
         const double r = h / cutoff;
         const double saw = (h % 2 == 1 ? 1.0 : 0.7) / h;
         return (h == 1 ? saw + 0.6 : saw) / (1.0 + r * r * r);
     };
-    std::vector<double> v = harmonic_tone(period, 64, freeze + 2 * period, freeze, amp);
+    // Room for the loop to start a period after the freeze, where the
+    // running mean reads only the periodic part, and for the mean's window
+    // past the loop's end.
+    const int length = freeze + 3 * period + loop_length;
+    std::vector<double> v = harmonic_tone(period, 64, length, length, amp);
     for (double& x : v)
         x = saturate(x);
+    remove_running_dc(v, period);
     fade_head(v, 64);
-    const std::uint32_t loop = rising_zero_crossing(v, freeze, period);
-    v.resize(loop + period);
-    return pitched("bass", v, loop, period, 24, 50, 128, {{0, 64}, {3, 58}, {6, 0}}, 1, 0x800);
+    const std::uint32_t loop = rising_zero_crossing(v, freeze + period, period);
+    v.resize(loop + loop_length);
+    return pitched("bass", v, loop, loop_length, 24, 50, 128, {{0, 64}, {3, 58}, {6, 0}}, 1, 0x800);
 }
 
 // Detuned saw voices, whole numbers of cycles per 65536 samples, so the
@@ -293,38 +348,34 @@ Instrument make_pad(const char* name, const int (&detune)[4], std::uint8_t pan, 
     fade_head(v, attack);
     const std::uint32_t loop = rising_zero_crossing(v, attack, 256);
     v.resize(loop + loop_length);
+    remove_dc_bump(v, 0, static_cast<int>(loop));
     return pitched(name, v, loop, loop_length, 48, 34, pan, {{0, 0}, {12, 40}, {40, 64}, {70, 0}}, 2, 0x200);
 }
 
-// Saw and square blended, bright at the attack, with a vibrato that fades in
-// over the first quarter second: 10 cycles per 65536-sample loop (5.1 Hz).
+// Saw and square blended, bright at the attack. The vibrato is the player's
+// (the patterns' vibrato effect), so its rate is the same at every pitch;
+// the sample holds a steady pitch whose brightness rises and falls twice per
+// 65536-sample loop (about once a second).
 Instrument make_lead(const char* name, double brightness, std::uint8_t volume, std::uint8_t pan)
 {
     constexpr int loop_length = 65536;
     constexpr int period = 64; // C-5
     constexpr int freeze = 8192;
-    constexpr double depth = 0.0045;
     const int length = freeze + period + loop_length;
     std::vector<double> v(static_cast<std::size_t>(length), 0.0);
-    std::vector<double> phase(static_cast<std::size_t>(length));
-    double p = 0.0;
-    for (int n = 0; n < length; ++n) {
-        phase[static_cast<std::size_t>(n)] = p;
-        const double d = n < freeze ? depth * n / freeze : depth;
-        p += (1.0 + d * sine_turns(10.0 * n / loop_length)) / period;
-        p -= std::floor(p);
-    }
     for (int h = 1; h <= 16; ++h) {
         const double base = (h % 2 == 1 ? 1.0 : 0.45) / h;
         for (int n = 0; n < length; ++n) {
-            const double cutoff = brightness * (1.0 + 1.5 * exp_approx(-std::fmin(n, freeze) / 2500.0));
+            const double sway = n < freeze ? 0.0 : 0.5 - 0.5 * sine_turns(0.25 + 2.0 * (n - freeze) / loop_length);
+            const double cutoff = brightness * (1.0 + 1.5 * exp_approx(-std::fmin(n, freeze) / 2500.0) + 0.45 * sway);
             const double r = h / cutoff;
-            v[static_cast<std::size_t>(n)] += base / (1.0 + r * r) * sine_turns(h * phase[static_cast<std::size_t>(n)]);
+            v[static_cast<std::size_t>(n)] += base / (1.0 + r * r) * sine_turns(static_cast<double>(h) * n / period);
         }
     }
     fade_head(v, 96);
     const std::uint32_t loop = rising_zero_crossing(v, freeze, period);
     v.resize(loop + loop_length);
+    remove_dc_bump(v, 0, static_cast<int>(loop));
     return pitched(name, v, loop, loop_length, 60, volume, pan, {{0, 64}, {8, 50}, {14, 0}}, 1, 0x600);
 }
 
@@ -341,6 +392,9 @@ Instrument make_pluck(const char* name, double brightness, std::uint8_t volume, 
     std::vector<double> v = harmonic_tone(period, 16, length, length, amp);
     fade_head(v, 48);
     fade_tail(v, seconds_to_samples(0.05));
+    add_reverb(v, 0.4, 0.3);
+    fade_tail(v, seconds_to_samples(0.12));
+    remove_dc_bump(v, 0, static_cast<int>(v.size()));
     return pitched(name, v, 0, 0, 60, volume, pan, {{0, 64}, {1, 64}}, -1, 0x400);
 }
 
@@ -363,6 +417,9 @@ Instrument make_bell()
     }
     fade_head(v, 24);
     fade_tail(v, seconds_to_samples(0.1));
+    add_reverb(v, 0.9, 0.3);
+    fade_tail(v, seconds_to_samples(0.25));
+    remove_dc_bump(v, 0, static_cast<int>(v.size()));
     return pitched("bell", v, 0, 0, 60, 64, 150, {{0, 64}, {1, 64}}, -1, 0x300);
 }
 
@@ -370,25 +427,27 @@ Instrument make_bell()
 
 void synthesise_instruments()
 {
+    // Drums that carry the groove (snare, clap, hats) are stored louder than
+    // the master headroom: they are short, and their peaks seldom meet.
     g_instruments.clear();
     g_instruments.push_back(drum("kick", make_kick(), 0.97, 60, 128));
-    g_instruments.push_back(drum("snare", make_snare(), 0.95, 56, 120));
-    g_instruments.push_back(drum("clap", make_clap(), 0.95, 56, 140));
-    g_instruments.push_back(drum("closed hat", make_metal(0.12, 0.02, 6500.0, 0.5, 0x1111u), 0.95, 48, 168));
-    g_instruments.push_back(drum("open hat", make_metal(0.6, 0.16, 6000.0, 0.6, 0x2222u), 0.95, 34, 92));
-    g_instruments.push_back(drum("crash", make_metal(2.4, 0.7, 4000.0, 1.2, 0x3333u), 0.95, 36, 110));
-    g_instruments.push_back(drum("tom", make_tom(), 0.95, 46, 100));
+    g_instruments.push_back(drum("snare", make_snare(), 1.3, 64, 112));
+    g_instruments.push_back(drum("clap", make_clap(), 1.3, 64, 148));
+    g_instruments.push_back(drum("closed hat", make_metal(0.14, 0.03, 6500.0, 0.5, 0x1111u), 1.3, 64, 200));
+    g_instruments.push_back(drum("open hat", make_metal(0.6, 0.16, 6000.0, 0.6, 0x2222u), 1.2, 44, 60));
+    g_instruments.push_back(drum("crash", make_metal(2.4, 0.7, 4000.0, 1.2, 0x3333u), 1.1, 44, 84));
+    g_instruments.push_back(drum("tom", make_tom(), 0.95, 50, 96));
     g_instruments.push_back(drum("riser", make_riser(), 0.9, 30, 128));
     g_instruments.push_back(drum("impact", make_impact(), 0.97, 58, 128));
     g_instruments.push_back(make_bass());
     static const int k_left_detune[4] = {-3, -1, 0, 2};
     static const int k_right_detune[4] = {-2, 0, 1, 3};
-    g_instruments.push_back(make_pad("pad left", k_left_detune, 60, 0x51u));
-    g_instruments.push_back(make_pad("pad right", k_right_detune, 196, 0x73u));
-    g_instruments.push_back(make_lead("lead", 7.0, 40, 112));
-    g_instruments.push_back(make_lead("lead echo", 3.5, 28, 176));
-    g_instruments.push_back(make_pluck("arp", 9.0, 56, 84));
-    g_instruments.push_back(make_pluck("arp echo", 5.0, 44, 184));
+    g_instruments.push_back(make_pad("pad left", k_left_detune, 24, 0x51u));
+    g_instruments.push_back(make_pad("pad right", k_right_detune, 232, 0x73u));
+    g_instruments.push_back(make_lead("lead", 7.0, 40, 104));
+    g_instruments.push_back(make_lead("lead echo", 3.5, 28, 208));
+    g_instruments.push_back(make_pluck("arp", 9.0, 56, 56));
+    g_instruments.push_back(make_pluck("arp echo", 5.0, 44, 204));
     g_instruments.push_back(make_bell());
     assert(g_instruments.size() == k_instrument_count);
 }

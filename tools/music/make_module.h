@@ -36,13 +36,18 @@ struct Instrument {
 
 // One cell of a pattern. note: 0 = none, 1..96 = C-0..B-7, 97 = key-off.
 // instrument: 0 = none, else 1-based. volume: 0 = none, else 0x10..0x50 (set
-// volume 0..64). No effect column is ever used, so the song sounds and times
-// the same in every player.
+// volume 0..64). effect and parameter: 0 and 0 = none; the only effect used is
+// vibrato (k_fx_vibrato, parameter speed * 16 + depth), which changes no
+// timing, so the song times the same in every player.
 struct Cell {
     std::uint8_t note;
     std::uint8_t instrument;
     std::uint8_t volume;
+    std::uint8_t effect = 0;
+    std::uint8_t parameter = 0;
 };
+
+constexpr std::uint8_t k_fx_vibrato = 0x4;
 
 struct Pattern {
     int rows;                // 1..256
@@ -94,6 +99,10 @@ struct OnePole {                              // y += a (x - y): a lowpass; x - 
 };
 double one_pole_step(OnePole& f, double x);   // returns the lowpass output
 double one_pole_coefficient(double hz);       // a for a cutoff of hz at k_sample_rate
+// A short room baked onto a one-shot: `v` grows by `tail_seconds` of reverb
+// (four damped combs into two allpasses) mixed in at `wet` against the dry
+// sound, which keeps its level.
+void add_reverb(std::vector<double>& v, double tail_seconds, double wet);
 // Scales to a peak of `peak` (0..1 of full scale), forces the first sample to
 // zero (a note starts from silence) and converts to 16-bit.
 std::vector<std::int16_t> to_pcm(const std::vector<double>& v, double peak);

@@ -52,10 +52,14 @@ void put_cell(std::vector<std::uint8_t>& out, const Cell& c)
     if (c.note != 0) flags |= 0x01;
     if (c.instrument != 0) flags |= 0x02;
     if (c.volume != 0) flags |= 0x04;
+    if (c.effect != 0) flags |= 0x08;
+    if (c.parameter != 0) flags |= 0x10;
     put_u8(out, flags);
     if (c.note != 0) put_u8(out, c.note);
     if (c.instrument != 0) put_u8(out, c.instrument);
     if (c.volume != 0) put_u8(out, c.volume);
+    if (c.effect != 0) put_u8(out, c.effect);
+    if (c.parameter != 0) put_u8(out, c.parameter);
 }
 
 void put_pattern(std::vector<std::uint8_t>& out, const Pattern& p)
