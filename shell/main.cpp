@@ -2,9 +2,11 @@
 // menu, the song and its timer, the scenes, and shutdown in the reverse order.
 // Every failure of a kit call ends the program through fatal_music_error.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/dos/dos.h"
 #include "platform/entry.h"
 #include "shell/shell.h"
 
@@ -17,6 +19,7 @@ constexpr char kModuleFile[] = "vq-ru8r.xm";
 constexpr int kExitMusicError = 255;
 constexpr int kExitUserCancelled = 1;
 constexpr int kExitNoFormat = 1;
+constexpr std::uint32_t kStandardErrorHandle = 2;
 
 void require(int kit_result) {
     if (!kit_result) fatal_music_error();
@@ -24,9 +27,26 @@ void require(int kit_result) {
 
 }  // namespace
 
+void print_error(const char* text) {
+    static char line[512];  // in the program's data, where DOS reads it from
+    std::fputs(text, stdout);
+    const int length = std::snprintf(line, sizeof line, "%s", text);
+    if (length <= 0) return;
+    std::size_t size = std::min(static_cast<std::size_t>(length), sizeof line - 2);
+    if (line[size - 1] != '\n') line[size++] = '\n';
+    RealModeRegisters regs{};
+    regs.eax = 0x4000;  // write to a file handle
+    regs.ebx = kStandardErrorHandle;
+    regs.ecx = static_cast<std::uint32_t>(size);
+    regs.edx = linear_address_of(line, sizeof line);
+    int86(0x21, &regs);
+}
+
 void fatal_music_error() {
     set_bios_mode(0x03);
-    std::printf("MIDAS error: %s\n", music_error_message(music_last_error()));
+    char message[512];
+    std::snprintf(message, sizeof message, "MIDAS error: %s\n", music_error_message(music_last_error()));
+    print_error(message);
     music_close();
     std::exit(kExitMusicError);
 }

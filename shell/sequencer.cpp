@@ -25,6 +25,15 @@ constexpr std::uint32_t kSceneStartPositions[kSceneCount] = {0, 4, 10, 14, 20, 2
 void (*const kScenes[kSceneCount])() = {run_scene1, run_scene2, run_scene3, run_scene4,
                                         run_scene5, run_scene6, run_scene7, run_scene8};
 
+// What the end test of scene i + 1 waits for in the song: scenes 2 to 7 end
+// where the next one begins; scene 1 needs the song past position 2, where
+// its pictures begin and then fade to its end; scene 8 needs row 50 of 29.
+SongPoint scene_end(int i) {
+    if (i == 0) return {3, 0};
+    if (i == kSceneCount - 1) return {29, 50};
+    return {kSceneStartPositions[i + 1], 0};
+}
+
 // DOS input status: a key is waiting. The key itself stays in the buffer.
 bool key_waiting() {
     RealModeRegisters regs{};
@@ -39,7 +48,7 @@ void run_demo() {
     const int first = timeline_first_scene();
     if (first > 1) prepare_first_scene(first);
     for (int i = first - 1; i < kSceneCount; ++i) {
-        timeline_scene_started(i + 1, g_ticks.load(), kSceneStartPositions[i]);
+        timeline_scene_started(i + 1, g_ticks.load(), kSceneStartPositions[i], scene_end(i));
         kScenes[i]();
         timeline_scene_ended(i + 1, g_ticks.load(), g_music_pos, g_music_row);
         if (g_quit == 1) return;

@@ -13,6 +13,10 @@
 extern MusicModule* g_module;       // the loaded song, kept until shutdown
 extern std::uint32_t g_play_handle; // non-zero while the song plays
 [[noreturn]] void fatal_music_error();
+// An error message, printed on the console as the demo prints everything, and
+// written to the standard error handle as well, so that it is seen when the
+// console output goes to a file or a pipe.
+void print_error(const char* text);
 
 // --- display-format menu and VBE 2.0 ----------------------------------------
 enum OutputFormat : std::uint8_t {

@@ -3,8 +3,13 @@
 // timer and the music follow that clock, so a run repeats to the byte.
 // Scan-outs can be written as PNG files with an index of what was playing.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/dos/dos_internal.h"
 #include "platform/host/display.h"
@@ -35,15 +40,21 @@ public:
     bool has_window() override { return false; }
 
     void close() override {
-        if (index_) std::fclose(index_);
-        index_ = nullptr;
+        if (index_ >= 0) ::close(index_);
+        index_ = -1;
+        say_what_was_not_captured();
     }
 
     ~HeadlessDisplay() override { close(); }
 
 private:
-    // A scripted key is typed at the first scan-out at or after its tick.
+    // A scripted key is typed at the first scan-out at or after its tick; a
+    // signal that asks the run to stop types one at once.
     void press_scripted_keys() {
+        if (terminal_stop_signal() && !stop_pressed_) {
+            keyboard_push(kScriptedKey);
+            stop_pressed_ = true;
+        }
         const std::uint64_t tick = timer_ticks();
         while (next_key_ < options_.key_at.size() && options_.key_at[next_key_] <= tick) {
             keyboard_push(kScriptedKey);
@@ -63,29 +74,59 @@ private:
         return due;
     }
 
+    // The first frame or index line that cannot be written whole ends the
+    // run: the index names only frames written whole, in whole lines.
     void write_frame(std::uint64_t number) {
         char name[32];
         std::snprintf(name, sizeof name, "/%06llu.png", static_cast<unsigned long long>(number));
+        const std::string path = options_.frames_dir + name;
         std::string why;
-        if (!write_png(options_.frames_dir + name, picture_, &why)) {
-            std::fprintf(stderr, "retrace: frame not written: %s\n", why.c_str());
-            return;
+        if (!write_png(path, picture_, &why)) {
+            std::remove(path.c_str());
+            host_fail("cannot write frames: " + why);
         }
-        if (!index_) {
-            index_ = std::fopen((options_.frames_dir + "/index.csv").c_str(), "w");
-            if (!index_) return;
-            std::fputs("scanout,tick,position,row,scene\n", index_);
+        const std::string index = options_.frames_dir + "/index.csv";
+        if (index_ < 0) {
+            index_ = open(index.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            index_length_ = index_ < 0 ? 0 : lseek(index_, 0, SEEK_END);
+            if (index_ < 0 || index_length_ < 0)
+                host_fail("cannot write frames: " + index + ": " + std::strerror(errno));
         }
         PlayStatus status{};
         music_current_status(&status);
-        std::fprintf(index_, "%llu,%llu,%u,%u,%d\n", static_cast<unsigned long long>(number),
-                     static_cast<unsigned long long>(timer_ticks()), status.position, status.row,
-                     host_current_scene());
+        char line[96];
+        const int length = std::snprintf(line, sizeof line, "%llu,%llu,%u,%u,%d\n",
+                                         static_cast<unsigned long long>(number),
+                                         static_cast<unsigned long long>(timer_ticks()), status.position, status.row,
+                                         host_current_scene());
+        ssize_t written;
+        do written = ::write(index_, line, static_cast<std::size_t>(length));
+        while (written < 0 && errno == EINTR);
+        if (written != length) {
+            const int error = written < 0 ? errno : ENOSPC;
+            const bool cut_back = ftruncate(index_, index_length_) == 0;
+            std::remove(path.c_str());
+            host_fail("cannot write frames: " + index + ": " + std::strerror(error) +
+                      (cut_back ? "" : " (its last line is cut short)"));
+        }
+        index_length_ += length;
+    }
+
+    void say_what_was_not_captured() {
+        if (next_shot_ >= options_.shot_at.size()) return;
+        std::string ticks;
+        for (std::size_t i = next_shot_; i < options_.shot_at.size(); ++i)
+            ticks += (ticks.empty() ? "" : ", ") + std::to_string(options_.shot_at[i]);
+        std::fprintf(stderr, "retrace: warning: nothing captured for --shot-at %s: the run ended at tick %llu\n",
+                     ticks.c_str(), static_cast<unsigned long long>(timer_ticks()));
+        next_shot_ = options_.shot_at.size();
     }
 
     HostOptions options_;
     MonitorPicture picture_;
-    std::FILE* index_ = nullptr;
+    int index_ = -1;  // index.csv, for appending
+    off_t index_length_ = 0;
+    bool stop_pressed_ = false;
     std::size_t next_shot_ = 0;
     std::size_t next_key_ = 0;
     static constexpr std::uint8_t kScriptedKey = ' ';

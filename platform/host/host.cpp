@@ -1,8 +1,11 @@
 // The host seen from the rest of the platform: the chosen display backend and
 // the scan-out count.
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/host/digest.h"
 #include "platform/host/display.h"
@@ -66,16 +69,46 @@ void host_pump_events() { display->pump_events(); }
 
 bool host_has_window() { return display->has_window(); }
 
-bool host_shutdown() {
-    const bool recorded = recorder_finish();
+namespace {
+
+void print_digest() { std::printf("digest %016llx\n", static_cast<unsigned long long>(digest_value())); }
+
+// One report on standard output; false, with why, when it cannot be written there.
+bool report(bool asked, const char* name, void (*print)()) {
+    if (!asked) return true;
+    std::clearerr(stdout);
+    print();
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+    std::fprintf(stderr, "retrace: cannot write the %s: %s\n", name, std::strerror(errno));
+    return false;
+}
+
+// The reports asked for, of a run that reached its scenes.
+bool print_reports() {
+    if (!scene_records_any()) return true;
+    const bool timeline = report(options.timeline, "timeline", scene_records_print_timeline);
+    const bool stats = report(options.stats, "stats", scene_records_print_stats);
+    const bool digest = report(options.digest, "digest", print_digest);
+    return timeline && stats && digest;
+}
+
+}  // namespace
+
+bool host_shutdown(bool keep_recording) {
+    bool recorded = true;
+    if (keep_recording) recorded = recorder_finish();
+    else recorder_abandon();
     display->close();
     host_audio_close();
-    if (options.timeline) scene_records_print_timeline();
-    if (options.stats) scene_records_print_stats();
-    if (options.digest) std::printf("digest %016llx\n", static_cast<unsigned long long>(digest_value()));
+    const bool reported = print_reports();
     scene_records_clear();
-    std::fflush(stdout);
-    return recorded;
+    return recorded && reported;
+}
+
+void host_fail(const std::string& why) {
+    recorder_end_progress_line();
+    std::fprintf(stderr, "retrace: %s\n", why.c_str());
+    std::exit(1);
 }
 
 void host_reset_for_tests() {
