@@ -18,11 +18,12 @@ struct Choice {
     const char* name;
 };
 
-// Without an audio device the dialog offers no sound alone, and says why.
+// Without an audio device the dialog offers no sound alone, and says why;
+// answered on the command line, it does not look for one.
 std::vector<Choice> choices_for_backend() {
     if (host_is_headless()) return {{SoundOutput::offline, "offline render, in step with the display"}};
     std::string why;
-    if (host_options().sound == SoundChoice::device || host_audio_available(&why))
+    if (host_options().sound != SoundChoice::ask || host_audio_available(&why))
         return {{SoundOutput::device, "audio device"}, {SoundOutput::silent, "no sound"}};
     std::printf("(no audio device: %s)\n", why.c_str());
     return {{SoundOutput::silent, "no sound"}};

@@ -270,7 +270,7 @@ TEST(EndToEnd, TheDigestOfEachFormatHoldsThePictures) {
 // complaints of the libraries that looked for one.
 TEST(EndToEnd, WithoutASoundDeviceTheSetUpSaysSoInOneLine) {
     const CommandResult r = run_command(std::string("cd '") + RETRACE_BINARY_DIR +
-                                        "' && printf x | SDL_VIDEODRIVER=dummy ./retrace --sound none --format 1 2>&1");
+                                        "' && printf '\\rx' | SDL_VIDEODRIVER=dummy ./retrace --format 1 2>&1");
     EXPECT_EQ(r.status, 0) << r.output;
     if (r.output.find("(no audio device: ") == std::string::npos) GTEST_SKIP() << "this machine has a sound device";
     EXPECT_EQ(r.output.find("ALSA lib"), std::string::npos) << r.output;

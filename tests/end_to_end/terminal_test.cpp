@@ -78,18 +78,17 @@ public:
         return status;
     }
 
-    // As wait_status, but false if it has not ended within the time.
+    // As wait_status, but false if it has not ended within the time; then
+    // what it wrote last is read too.
     bool ended_within(std::chrono::seconds time, int* status) {
         const auto give_up = std::chrono::steady_clock::now() + time;
         while (waitpid(pid_, status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() > give_up) return false;
-            pollfd fd{master_, POLLIN, 0};
-            if (poll(&fd, 1, 20) <= 0) continue;
-            char buffer[4096];
-            const ssize_t n = read(master_, buffer, sizeof buffer);
-            if (n > 0) output_.append(buffer, static_cast<std::size_t>(n));
+            read_some(20);
         }
         waited_ = true;
+        while (read_some(0)) {
+        }
         return true;
     }
 
@@ -103,6 +102,17 @@ public:
     const std::string& output() const { return output_; }
 
 private:
+    // What the program wrote, if anything comes within timeout_ms.
+    bool read_some(int timeout_ms) {
+        pollfd fd{master_, POLLIN, 0};
+        if (poll(&fd, 1, timeout_ms) <= 0) return false;
+        char buffer[4096];
+        const ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        output_.append(buffer, static_cast<std::size_t>(n));
+        return true;
+    }
+
     [[noreturn]] static void run(const Launch& launch) {
         if (chdir(RETRACE_BINARY_DIR) != 0) _exit(120);
         for (const auto& [name, value] : launch.environment) setenv(name.c_str(), value.c_str(), 1);
