@@ -27,8 +27,9 @@ namespace {
 
 constexpr int kFramesPerSecond = 75;
 
-// The audio codec and the container's settings, for the final file and for
-// the check of its name before the run.
+// The video's codec, and the sound's codec and the container's settings of
+// the final file: the check of its name before the run uses them too.
+constexpr char kVideoCodec[] = "libx264";
 const std::vector<std::string> kFinalOutput = {"-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart"};
 // Plain progress lines, where standard error is no terminal, this far apart.
 constexpr auto kPlainProgressEvery = std::chrono::seconds(10);
@@ -338,7 +339,7 @@ bool check_destination(const HostOptions& options, std::string* why) {
                                           "color=size=16x16:rate=" + std::to_string(kFramesPerSecond), "-f", "lavfi",
                                           "-i", "anullsrc=channel_layout=stereo:sample_rate=" +
                                                     std::to_string(options.mixing_rate),
-                                          "-t", "0.04", "-c:v", "libx264", "-pix_fmt", "yuv420p"};
+                                          "-t", "0.04", "-c:v", kVideoCodec, "-pix_fmt", "yuv420p"};
     arguments.insert(arguments.end(), kFinalOutput.begin(), kFinalOutput.end());
     arguments.insert(arguments.end(), {"-y", encoder_path(trial)});
     const pid_t check = spawn_encoder(arguments, nullptr, messages);
@@ -384,7 +385,7 @@ bool recorder_start(const HostOptions& options, std::string* why) {
     int input = -1;
     rec.encoder = spawn_encoder({"-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "yuv420p",
                                  "-s", std::to_string(rec.width) + "x" + std::to_string(rec.height), "-r",
-                                 std::to_string(kFramesPerSecond), "-i", "pipe:0", "-c:v", "libx264", "-preset",
+                                 std::to_string(kFramesPerSecond), "-i", "pipe:0", "-c:v", kVideoCodec, "-preset",
                                  "veryfast", "-crf", "18", "-f", "mp4", encoder_path(rec.video_part)},
                                 &input, rec.messages);
     if (rec.encoder < 0) {
