@@ -216,15 +216,22 @@ TEST(Terminal, ABrokenPipeRestoresTheTerminalAndEndsWithTheSignal) {
 // A job started in the background (`retrace ... &` in an interactive shell)
 // leaves the terminal alone: setting its modes from there would stop it.
 TEST(Terminal, AJobInTheBackgroundLeavesTheTerminalAlone) {
-    Launch launch;
-    launch.arguments = {"--headless", "--sound", "offline", "--format", "1", "--start-scene", "8", "--key-at", "20"};
-    launch.as = Launch::background_job;
-    Terminal t(launch);
-    const int status = t.wait_status();
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << (WEXITSTATUS(status) == kJobStopped ? "stopped by the terminal" : "")
-                                      << t.output();
-    EXPECT_EQ(t.local_flags() & kCooked, kCooked);
+    const std::string video = "/tmp/retrace-background-" + std::to_string(getpid()) + ".mp4";
+    for (const std::vector<std::string>& run :
+         {std::vector<std::string>{"--headless", "--sound", "offline", "--format", "1"},
+          std::vector<std::string>{"--record", video, "--size", "64x48"}}) {
+        Launch launch;
+        launch.arguments = run;
+        launch.arguments.insert(launch.arguments.end(), {"--start-scene", "8", "--key-at", "20"});
+        launch.as = Launch::background_job;
+        Terminal t(launch);
+        const int status = t.wait_status();
+        ASSERT_TRUE(WIFEXITED(status)) << run[0];
+        EXPECT_EQ(WEXITSTATUS(status), 0) << run[0] << (WEXITSTATUS(status) == kJobStopped ? ": stopped" : "")
+                                          << t.output();
+        EXPECT_EQ(t.local_flags() & kCooked, kCooked);
+    }
+    EXPECT_EQ(std::remove(video.c_str()), 0) << "the recording was made";
 }
 
 // Stopped (SIGTSTP) the terminal is the shell's again; continued, the keys
