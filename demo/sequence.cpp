@@ -14,16 +14,18 @@
 #include "scenes/scene8.h"
 
 // Scene 1 ends on its own, a little into position 4, when its closing
-// cross-fade is done; scene 8 at row 50 of position 29.
+// cross-fade is done: its pictures begin at position 3, so the song must come
+// that far. Scene 8 ends at row 50 of position 29.
 constexpr DemoScene g_demo_scenes[kSceneCount] = {
-    {0, scene1_setup, {scene1_ended, scene1_draw, scene1_per_tick, present_frame}, nullptr},
-    {4, scene2_setup, {nullptr, scene2_draw, scene2_per_tick, nullptr}, decode_scene1_images},
-    {10, scene3_setup, {nullptr, scene3_draw, scene3_per_tick, nullptr}, nullptr},
-    {14, scene4_setup, {nullptr, scene4_draw, scene4_per_tick, nullptr}, nullptr},
-    {20, scene5_setup, {nullptr, scene5_draw, scene5_per_tick, nullptr}, nullptr},
-    {22, scene6_setup, {nullptr, scene6_draw, scene6_per_tick, nullptr}, nullptr},
-    {24, scene7_setup, {nullptr, scene7_draw, scene7_per_tick, nullptr}, nullptr},
-    {28, scene8_setup, {scene8_ended, scene8_draw, scene8_per_tick, nullptr}, nullptr},
+    {0, scene1_setup, {scene1_ended, scene1_draw, scene1_per_tick, present_frame}, {3, 0}, nullptr},
+    {4, scene2_setup, {nullptr, scene2_draw, scene2_per_tick, nullptr}, {}, decode_scene1_images},
+    {10, scene3_setup, {nullptr, scene3_draw, scene3_per_tick, nullptr}, {}, nullptr},
+    {14, scene4_setup, {nullptr, scene4_draw, scene4_per_tick, nullptr}, {}, nullptr},
+    {20, scene5_setup, {nullptr, scene5_draw, scene5_per_tick, nullptr}, {}, nullptr},
+    {22, scene6_setup, {nullptr, scene6_draw, scene6_per_tick, nullptr}, {}, nullptr},
+    {24, scene7_setup, {nullptr, scene7_draw, scene7_per_tick, nullptr}, {}, nullptr},
+    {28, scene8_setup, {scene8_ended, scene8_draw, scene8_per_tick, nullptr}, {kScene8FadePosition, kScene8EndRow},
+     nullptr},
 };
 
 constexpr bool starts_rise() {
@@ -37,12 +39,17 @@ std::uint32_t scene_end_position(int index) {
     return index + 1 < kSceneCount ? g_demo_scenes[index + 1].start_position : 0;
 }
 
+SongPoint scene_waits_for(int index) {
+    const DemoScene& scene = g_demo_scenes[index];
+    return scene.steps.ended ? scene.own_end_waits_for : SongPoint{scene_end_position(index), 0};
+}
+
 void run_demo() {
     const int first = timeline_first_scene() - 1;
     if (g_demo_scenes[first].prepare_as_first) g_demo_scenes[first].prepare_as_first();
     for (int i = first; i < kSceneCount; ++i) {
         const DemoScene& scene = g_demo_scenes[i];
-        timeline_scene_started(i + 1, g_ticks.load(), scene.start_position);
+        timeline_scene_started(i + 1, g_ticks.load(), scene.start_position, scene_waits_for(i));
         scene.setup();
         run_scene_loop(scene.steps, scene_end_position(i));
         timeline_scene_ended(i + 1, g_ticks.load(), g_music_pos, g_music_row);

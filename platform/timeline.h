@@ -4,9 +4,16 @@
 
 #include <cstdint>
 
+// A point in the song: an order position and a row of the pattern there.
+struct SongPoint {
+    std::uint32_t position, row;
+};
+
 // The scene the run starts with: 1, unless the port was asked to start later.
 int timeline_first_scene();
 // song_position is where the song stands when the scene begins in a whole run;
-// a run that starts with this scene moves the song there.
-void timeline_scene_started(int scene, std::uint32_t tick, std::uint32_t song_position);
+// a run that starts with this scene moves the song there. The scene waits for
+// the song to stand at end, at end.row or later: a song that loops without
+// passing there ends the run.
+void timeline_scene_started(int scene, std::uint32_t tick, std::uint32_t song_position, SongPoint end);
 void timeline_scene_ended(int scene, std::uint32_t tick, std::uint32_t position, std::uint32_t row);

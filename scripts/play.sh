@@ -9,5 +9,5 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec ./retrace "$@"
 fi
 echo "No display found: recording the demo to a video instead."
-./retrace --record retrace.mp4 "$@"
+./retrace --record retrace.mp4 --force "$@"
 echo "The video is $(pwd)/retrace.mp4"

@@ -1,12 +1,13 @@
 #!/bin/sh
-# Installs what building retrace needs from Debian's packages (only what is
-# missing), then configures and builds the release preset into build/.
+# Installs what building and testing retrace need from Debian's packages (only
+# what is missing; Xvfb is for the tests of a window whose display goes away),
+# then configures and builds the release preset into build/.
 set -eu
 cd "$(dirname "$0")/.."
 
 packages="build-essential cmake pkg-config libsdl2-dev libxmp-dev libpng-dev
 libgtest-dev libgmock-dev libbenchmark-dev libopenmpt-dev ffmpeg
-clang libclang-rt-14-dev"
+clang libclang-rt-14-dev xvfb"
 
 missing=""
 for p in $packages; do

@@ -69,7 +69,7 @@ void choose_display_format() {
 void init_vbe_output(int bits) {
     std::printf("Initializing VBE... ");
     if (vbe_detect() != 0) {
-        std::printf("Could not find VBE 2.0. \n");
+        print_error("Could not find VBE 2.0. \n");
         std::exit(1);
     }
     std::printf("OK\n");
@@ -78,7 +78,7 @@ void init_vbe_output(int bits) {
     DisplayRecord record{};
     if (vbe_set_mode(320, 200, bits, &record) != 0) {
         set_bios_mode(g_saved_video_mode);
-        std::printf("video error");
+        print_error("video error");
         std::exit(kExitDisplayFailed);
     }
     g_screen = record.linear_address;

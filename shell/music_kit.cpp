@@ -20,7 +20,9 @@ constexpr int kExitMusicError = 255;
 
 void fatal_music_error() {
     set_bios_mode(0x03);
-    std::printf("MIDAS error: %s\n", music_error_message(music_last_error()));
+    char message[512];
+    std::snprintf(message, sizeof message, "MIDAS error: %s\n", music_error_message(music_last_error()));
+    print_error(message);
     music_close();
     std::exit(kExitMusicError);
 }

@@ -19,6 +19,12 @@ extern std::uint32_t g_music_row;           // row of the latest poll
 [[noreturn]] void fatal_music_error();
 void poll_play_status();
 
+// --- the console ------------------------------------------------------------
+// An error message, printed on the console as the demo prints everything, and
+// written to the standard error handle as well, so that it is seen when the
+// console output goes to a file or a pipe.
+void print_error(const char* text);
+
 // --- display-format menu and VBE 2.0 ----------------------------------------
 enum OutputFormat : std::uint8_t {
     kFormatNone = 0,

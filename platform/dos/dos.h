@@ -35,7 +35,9 @@ bool dpmi_map_physical_address(std::uint32_t physical, std::uint32_t size,
 
 // A software interrupt from protected mode, reflected to its real-mode handler.
 // int 10h: AH=00h set mode, AH=0Fh get mode, AX=4F00h..4F06h VBE.
-// int 21h: AH=07h key without echo (AL), AH=0Bh input status (AL=FFh waiting).
+// int 21h: AH=07h key without echo (AL), AH=0Bh input status (AL=FFh waiting),
+// AH=40h write CX bytes at EDX (a flat address) to handle BX (1 standard
+// output, 2 standard error).
 void int86(std::uint8_t vector, RealModeRegisters* regs);
 
 // --- ports: 0x3C8 DAC write index, 0x3C9 DAC data, 0x3DA input status ------

@@ -1,6 +1,8 @@
 // The keyboard as DOS showed it: one buffer of key bytes, filled from standard
-// input (a terminal in raw mode, or a pipe) and from the display window.
+// input (a terminal in raw mode, or a pipe) and from the display window; and
+// the console's output handles.
 
+#include <cstdio>
 #include <deque>
 
 #include "platform/dos/dos_internal.h"
@@ -36,6 +38,13 @@ void pump_window() {
 }
 
 bool input_can_come() { return (stdin_enabled && !stdin_ended) || (hooks.window_open && hooks.window_open()); }
+
+// Handles 1 and 2 are standard output and standard error.
+std::uint32_t write_handle(std::uint32_t handle, std::uint32_t address, std::uint32_t count) {
+    const std::uint8_t* bytes = linear_to_host(address, count);
+    if (!bytes || (handle != 1 && handle != 2)) return 0;
+    return terminal_write(handle == 1 ? TerminalStream::output : TerminalStream::error, bytes, count);
+}
 
 }  // namespace
 
@@ -73,8 +82,8 @@ void dos_int21(RealModeRegisters* regs) {
         if (!prompt_answers.empty()) {
             key = prompt_answers.front();
             prompt_answers.pop_front();
-        } else {
-            keyboard_read(&key);
+        } else if (!keyboard_read(&key)) {
+            std::fputs("retrace: input ended while the program waited for a key\n", stderr);
         }
         if (hooks.program_read_key) hooks.program_read_key();
         regs->eax = (regs->eax & 0xFFFFFF00u) | key;
@@ -82,6 +91,10 @@ void dos_int21(RealModeRegisters* regs) {
     }
     case 0x0B:  // input status: AL = FFh when a key is waiting
         regs->eax = (regs->eax & 0xFFFFFF00u) | (keyboard_key_waiting() ? 0xFFu : 0x00u);
+        break;
+    case 0x40:  // write CX bytes at DS:EDX to handle BX; AX = bytes written
+        regs->eax = (regs->eax & 0xFFFF0000u) | write_handle(regs->ebx & 0xFFFF, regs->edx, regs->ecx & 0xFFFF);
+        regs->flags &= static_cast<std::uint16_t>(~1u);  // carry clear: no error
         break;
     default:
         break;

@@ -2,6 +2,10 @@
 // holds is what is queued plus one device buffer being played.
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "platform/host/audio.h"
 
@@ -49,8 +53,35 @@ void host_audio_clear() {
     if (device) SDL_ClearQueuedAudio(device);
 }
 
+namespace {
+
+// The libraries under SDL print their own complaints (ALSA's, say) when a
+// machine has no sound device: while the set-up only looks for one, they are
+// left out, and the dialog says in one line why it offers no device.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStandardError() {
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+
+private:
+    int saved_ = -1;
+};
+
+}  // namespace
+
 bool host_audio_available(std::string* why) {
     if (device) return true;
+    const QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         *why = SDL_GetError();
         return false;

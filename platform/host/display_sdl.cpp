@@ -7,14 +7,19 @@
 // and closing the window go to the key sink it was given.
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <thread>
 
 #include "platform/host/display.h"
 #include "platform/host/picture_scaler.h"
+#include "platform/host/terminal.h"
 
 namespace {
 
@@ -22,6 +27,19 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t kUnknownRateMillihertz = 70000;  // what mode 13h ran at
 constexpr std::uint8_t kWindowClosedKey = 0x1B;
 constexpr Uint32 kScaledFormat = SDL_PIXELFORMAT_RGB888;  // the scaler's 0x00RRGGBB
+
+// What DOS put in its keyboard buffer for a key: its character, or 0, the
+// first byte of an extended code (function keys, the cursor block, the
+// keypad); -1 for a key that puts nothing there: Shift, Ctrl, Alt and the
+// locks alone, and keys a PC keyboard of the time did not have.
+int dos_key(const SDL_Keysym& key) {
+    if (key.sym > 0 && key.sym < 128) return static_cast<int>(key.sym);
+    const SDL_Scancode code = key.scancode;
+    const bool extended = (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12) ||
+                          (code >= SDL_SCANCODE_INSERT && code <= SDL_SCANCODE_UP) ||
+                          (code >= SDL_SCANCODE_KP_DIVIDE && code <= SDL_SCANCODE_KP_PERIOD);
+    return extended ? 0 : -1;
+}
 
 class SdlDisplay : public Display {
 public:
@@ -54,8 +72,8 @@ public:
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_KEYDOWN && !event.key.repeat) {
-                const SDL_Keycode key = event.key.keysym.sym;
-                keys_(key > 0 && key < 128 ? static_cast<std::uint8_t>(key) : 0);
+                const int key = dos_key(event.key.keysym);
+                if (key >= 0) keys_(static_cast<std::uint8_t>(key));
             } else if (event.type == SDL_QUIT ||
                        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
                 keys_(kWindowClosedKey);
@@ -77,12 +95,26 @@ public:
 private:
     void open() {
         if (window_) return;
-        const int w = 320 * settings_.scale, h = 240 * settings_.scale;
+        const int scale = fitting_scale();
+        const int w = 320 * scale, h = 240 * scale;
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (settings_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ = SDL_CreateWindow("retrace", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
         if (settings_.fullscreen && window_) SDL_ShowCursor(SDL_DISABLE);
         repaint_ = true;
+    }
+
+    // The largest scale up to the one asked for whose window fits the screen.
+    int fitting_scale() {
+        int scale = settings_.scale;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return scale;
+        while (scale > 1 && (320 * scale > usable.w || 240 * scale > usable.h)) --scale;
+        if (scale != settings_.scale && !told_scale_)
+            std::fprintf(stderr, "retrace: a window of scale %d does not fit the screen (%dx%d): scale %d\n",
+                         settings_.scale, usable.w, usable.h, scale);
+        told_scale_ = true;
+        return scale;
     }
 
     void close_window() {
@@ -163,11 +195,42 @@ private:
     std::uint32_t refresh_ = 0;
     SDL_Window* window_ = nullptr;
     bool repaint_ = true;  // the whole surface is drawn anew: the window is new, resized or uncovered
+    bool told_scale_ = false;
     std::optional<PictureScaler> scaler_;
     MonitorPicture shown_;  // the picture in the window
     std::vector<std::uint8_t> converted_;  // the scaled picture, for a surface of another format
     Clock::time_point last_ = Clock::now();
 };
+
+// When the X server goes away, Xlib calls its I/O error handler and ends the
+// program if that returns: by exit(), whose handlers would then close the
+// window on the lost connection and hang there. This one restores the
+// terminal, says what happened and ends at once. Xlib is SDL's, loaded by
+// SDL, so it is found there rather than linked.
+int display_went_away(void*) {
+    terminal_restore();
+    static const char message[] = "retrace: the display went away\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+    _exit(1);
+}
+
+void end_when_the_x_server_goes() {
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!xlib) return;
+    using Handler = int (*)(void*);
+    auto set_handler = reinterpret_cast<Handler (*)(Handler)>(dlsym(xlib, "XSetIOErrorHandler"));
+    if (set_handler) set_handler(display_went_away);
+    dlclose(xlib);  // SDL keeps it loaded
+}
+
+// SDL falls back to drivers that show nothing when it finds no display; a
+// window run on one of them would play to no one. They serve only when the
+// user names them in SDL_VIDEODRIVER (as the tests do).
+bool shows_nothing_unasked(const char* driver) {
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return false;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return !asked || std::strcmp(asked, driver) != 0;
+}
 
 }  // namespace
 
@@ -177,9 +240,19 @@ std::unique_ptr<Display> make_sdl_display(const WindowSettings& settings, KeySin
         *why = SDL_GetError();
         return nullptr;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (shows_nothing_unasked(driver)) {
+        *why = std::string("no display found: SDL's only video driver here is '") + driver +
+               "', which shows no window";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
     // On X11 the window's surface is a shared-memory image the server copies
     // from, which is cheaper than a texture through OpenGL, most of all when
     // OpenGL itself runs on the CPU. Elsewhere SDL chooses.
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (std::strcmp(driver, "x11") == 0) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        end_when_the_x_server_goes();
+    }
     return std::make_unique<SdlDisplay>(settings, keys);
 }

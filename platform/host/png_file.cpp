@@ -49,8 +49,13 @@ bool write_png(const std::string& path, const MonitorPicture& picture, std::stri
         return false;
     }
     std::vector<png_byte> row(static_cast<std::size_t>(picture.width) * 3);
+    errno = 0;
     bool ok = encode(file, picture, row.data());
-    if (std::fclose(file) != 0) ok = false;
-    if (!ok) *why = path + ": could not be written";
+    int error = errno;
+    if (std::fclose(file) != 0) {
+        if (ok) error = errno;
+        ok = false;
+    }
+    if (!ok) *why = path + ": " + (error ? std::strerror(error) : "could not be written");
     return ok;
 }

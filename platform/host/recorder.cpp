@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/host/terminal.h"
 #include "platform/host/sharp_scaler.h"
 
 extern char** environ;
@@ -23,35 +25,83 @@ namespace {
 
 constexpr int kFramesPerSecond = 75;
 
+// The video's codec, and the sound's codec and the container's settings of
+// the final file: the check of its name before the run uses them too.
+constexpr char kVideoCodec[] = "libx264";
+const std::vector<std::string> kFinalOutput = {"-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart"};
+// Plain progress lines, where standard error is no terminal, this far apart.
+constexpr auto kPlainProgressEvery = std::chrono::seconds(10);
+
 struct Recording {
     bool active = false;
     bool failed = false;
+    std::string failure;  // why, once failed
     std::string file, video_part, audio_part;
     int width = 0, height = 0;
     int mixing_rate = 44100;
     pid_t encoder = -1;
-    std::FILE* video = nullptr;  // the encoder's standard input
+    std::FILE* video = nullptr;     // the encoder's standard input
+    std::FILE* messages = nullptr;  // the encoder's standard error, a temporary file
     std::FILE* audio = nullptr;
     RecordProgress (*progress)() = nullptr;
     std::uint64_t frames = 0;
+    bool bar = false;          // progress as a bar redrawn in place on a terminal
+    bool bar_shown = false;    // a bar is on the terminal's last line
     std::chrono::steady_clock::time_point started, last_progress;
 };
 Recording rec;
 std::vector<std::uint8_t> source_planes;  // Y, U, V at the picture's size
 std::vector<std::uint8_t> planes;         // the encoder's input: Y, then U and V at half size
 
+std::vector<std::uint8_t> boxed;          // the picture's area of a video of another shape
+
+struct Area {
+    int x, y, width, height;
+};
+
+// The largest 4:3 area centred in the video, on even pixels so that the
+// half-size colour planes line up with it; the rest is black bars.
+Area picture_area(int width, int height) {
+    int w = width, h = width * 3 / 4;
+    if (h > height) {
+        h = height;
+        w = height * 4 / 3;
+    }
+    w &= ~1;
+    h &= ~1;
+    return {(width - w) / 2 & ~1, (height - h) / 2 & ~1, w, h};
+}
+
+void fill_black(int width, int height) {
+    const std::size_t luma = static_cast<std::size_t>(width) * height;
+    std::fill(planes.begin(), planes.begin() + static_cast<long>(luma), 16);
+    std::fill(planes.begin() + static_cast<long>(luma), planes.end(), 128);
+}
+
+// Rows of an area's plane into the video's plane at (x, y).
+void place(const std::uint8_t* from, int w, int h, std::uint8_t* into, int stride, int x, int y) {
+    for (int row = 0; row < h; ++row)
+        std::copy_n(from + static_cast<std::size_t>(row) * w, w, into + static_cast<std::size_t>(y + row) * stride + x);
+}
+
 // BT.601 with the video range (16..235), what the encoder assumes of raw
 // yuv420p. The picture is converted at its own size and each plane scaled
 // sharply: the scaling is linear, so this is the scaled picture's colour to
-// within rounding, at a fraction of the work.
-void picture_to_yuv420(const MonitorPicture& p, int width, int height) {
-    const std::size_t luma = static_cast<std::size_t>(width) * height;
-    planes.resize(luma + luma / 2);
+// within rounding, at a fraction of the work. A video that is not 4:3 gets
+// the picture at 4:3 between black bars.
+void picture_to_yuv420(const MonitorPicture& p, int video_width, int video_height) {
+    const std::size_t video_luma = static_cast<std::size_t>(video_width) * video_height;
+    planes.resize(video_luma + video_luma / 2);
     if (p.pixels.empty()) {  // text mode: black
-        std::fill(planes.begin(), planes.begin() + static_cast<long>(luma), 16);
-        std::fill(planes.begin() + static_cast<long>(luma), planes.end(), 128);
+        fill_black(video_width, video_height);
         return;
     }
+    const Area area = picture_area(video_width, video_height);
+    const bool whole = area.width == video_width && area.height == video_height;
+    const int width = area.width, height = area.height;
+    const std::size_t luma = static_cast<std::size_t>(width) * height;
+    if (!whole) boxed.resize(luma + luma / 2);
+    std::uint8_t* const out = whole ? planes.data() : boxed.data();
     const std::size_t n = p.pixels.size();
     source_planes.resize(3 * n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -68,12 +118,26 @@ void picture_to_yuv420(const MonitorPicture& p, int width, int height) {
         luma_scaler = std::make_unique<SharpScaler>(p.width, p.height, width, height);
         chroma_scaler = std::make_unique<SharpScaler>(p.width, p.height, width / 2, height / 2);
     }
-    luma_scaler->scale(source_planes.data(), planes.data());
-    chroma_scaler->scale(source_planes.data() + n, planes.data() + luma);
-    chroma_scaler->scale(source_planes.data() + 2 * n, planes.data() + luma + luma / 4);
+    luma_scaler->scale(source_planes.data(), out);
+    chroma_scaler->scale(source_planes.data() + n, out + luma);
+    chroma_scaler->scale(source_planes.data() + 2 * n, out + luma + luma / 4);
+    if (whole) return;
+    fill_black(video_width, video_height);
+    std::uint8_t* const u = planes.data() + video_luma;
+    std::uint8_t* const v = u + video_luma / 4;
+    place(out, width, height, planes.data(), video_width, area.x, area.y);
+    place(out + luma, width / 2, height / 2, u, video_width / 2, area.x / 2, area.y / 2);
+    place(out + luma + luma / 4, width / 2, height / 2, v, video_width / 2, area.x / 2, area.y / 2);
 }
 
-pid_t spawn_encoder(const std::vector<std::string>& arguments, int* input) {
+// ffmpeg reads a name that starts with '-' as an option and one with a colon
+// as a protocol: the file protocol named outright takes any name as it is.
+std::string encoder_path(const std::string& name) { return "file:" + name; }
+
+// The encoder runs in a process group of its own, so that a Ctrl+C meant for
+// the program reaches only the program, which then finishes the recording.
+// Its messages go to a temporary file, which the program shows when it fails.
+pid_t spawn_encoder(const std::vector<std::string>& arguments, int* input, std::FILE* messages) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>("ffmpeg"));
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -89,8 +153,14 @@ pid_t spawn_encoder(const std::vector<std::string>& arguments, int* input) {
     } else {
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     }
+    if (messages) posix_spawn_file_actions_adddup2(&actions, fileno(messages), STDERR_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = -1;
-    const int error = posix_spawnp(&pid, "ffmpeg", &actions, nullptr, argv.data(), environ);
+    const int error = posix_spawnp(&pid, "ffmpeg", &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (input) {
         close(fds[0]);
@@ -100,11 +170,46 @@ pid_t spawn_encoder(const std::vector<std::string>& arguments, int* input) {
     return error == 0 ? pid : -1;
 }
 
-bool wait_for(pid_t pid) {
+// The encoder's wait status, -1 if it cannot be had.
+int wait_for(pid_t pid) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (errno != EINTR) return -1;
+    return status;
+}
+
+bool succeeded(int status) { return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+// What the encoder wrote to its messages file, each line indented under the
+// one that names the failure, with the names it was given as the user gave
+// them; or how it ended, when it said nothing.
+std::string encoder_said(std::FILE* messages, int status, const std::string& given, const std::string& shown) {
+    std::string text;
+    if (messages) {
+        std::fflush(messages);
+        std::rewind(messages);
+        char chunk[4096];
+        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, messages)) > 0;) text.append(chunk, n);
+    }
+    for (std::size_t at; !given.empty() && (at = text.find(given)) != std::string::npos;)
+        text.replace(at, given.size(), shown);
+    std::string lines;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        // "[mp4 @ 0x55d0c1e8] ": which part of ffmpeg spoke, and where in its memory.
+        const std::size_t speaker = line.find("] ");
+        if (!line.empty() && line[0] == '[' && line.find(" @ 0x") < speaker && speaker != std::string::npos)
+            line.erase(0, speaker + 2);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
+        if (!line.empty()) lines += "\n  " + line;
+    }
+    if (!lines.empty()) return "ffmpeg says:" + lines;
+    if (status >= 0 && WIFSIGNALED(status)) return "ffmpeg was killed by signal " + std::to_string(WTERMSIG(status));
+    if (status >= 0 && WIFEXITED(status)) return "ffmpeg ended with status " + std::to_string(WEXITSTATUS(status));
+    return "ffmpeg could not be run";
 }
 
 std::string clock_text(double seconds) {
@@ -114,16 +219,34 @@ std::string clock_text(double seconds) {
     return text;
 }
 
+const char* signal_name(int signal_number) {
+    switch (signal_number) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return "a signal";
+    }
+}
+
+// On a terminal, a bar redrawn in place; elsewhere (a log), a plain line now
+// and then.
 void show_progress(bool final_line) {
     const auto now = std::chrono::steady_clock::now();
-    if (!final_line && now - rec.last_progress < std::chrono::milliseconds(200)) return;
+    const auto every = rec.bar ? std::chrono::steady_clock::duration(std::chrono::milliseconds(200))
+                               : std::chrono::steady_clock::duration(kPlainProgressEvery);
+    if (!final_line && now - rec.last_progress < every) return;
     rec.last_progress = now;
     const double wall = std::chrono::duration<double>(now - rec.started).count();
     const double video_seconds = static_cast<double>(rec.frames) / kFramesPerSecond;
     const double speed = wall > 0 ? video_seconds / wall : 0;
+    const char* const start_of_line = rec.bar ? "\r\x1b[K" : "";
+    rec.bar_shown = rec.bar && !final_line;
     if (final_line) {
-        std::fprintf(stderr, "\r\x1b[Krecorded %s: %llu frames, %s of video, %.1fx real time\n", rec.file.c_str(),
-                     static_cast<unsigned long long>(rec.frames), clock_text(video_seconds).c_str(), speed);
+        std::string cut;
+        if (const int s = terminal_stop_signal()) cut = std::string(" (cut short by ") + signal_name(s) + ")";
+        std::fprintf(stderr, "%srecorded %s%s: %llu frames, %s of video, %.1fx real time\n", start_of_line,
+                     rec.file.c_str(), cut.c_str(), static_cast<unsigned long long>(rec.frames),
+                     clock_text(video_seconds).c_str(), speed);
         return;
     }
     // The run ends with the song, wherever it started.
@@ -133,21 +256,96 @@ void show_progress(bool final_line) {
     const double done = total > 0 ? std::clamp(song / total, 0.0, 1.0) : 0;
     const int width = 24, filled = static_cast<int>(done * width);
     const double left = speed > 0 ? (total - song) / speed : 0;
-    std::fprintf(stderr, "\r\x1b[Krecording [%s%s] %llu frames  pos %u row %u  %.1fx real time  %s left",
+    std::fprintf(stderr, "%srecording [%s%s] %llu frames  pos %u row %u  %.1fx real time  %s left%s", start_of_line,
                  std::string(static_cast<std::size_t>(filled), '#').c_str(),
                  std::string(static_cast<std::size_t>(width - filled), '-').c_str(),
                  static_cast<unsigned long long>(rec.frames), status.position, status.row, speed,
-                 clock_text(std::max(0.0, left)).c_str());
+                 clock_text(std::max(0.0, left)).c_str(), rec.bar ? "" : "\n");
+}
+
+void close_encoder_input() {
+    if (rec.video) std::fclose(rec.video);
+    rec.video = nullptr;
+}
+
+// The encoder took no more frames: why, from the encoder itself.
+void encoder_stopped() {
+    close_encoder_input();
+    const int status = rec.encoder > 0 ? wait_for(rec.encoder) : -1;
+    rec.encoder = -1;
+    rec.failed = true;
+    rec.failure = "the video encoder stopped after " + std::to_string(rec.frames) +
+                  (rec.frames == 1 ? " frame: " : " frames: ") +
+                  encoder_said(rec.messages, status, encoder_path(rec.video_part), rec.video_part);
 }
 
 void write_frame() {
     if (rec.failed) return;
     if (std::fwrite(planes.data(), 1, planes.size(), rec.video) != planes.size()) {
-        rec.failed = true;
-        std::fprintf(stderr, "\nretrace: the video encoder stopped taking frames\n");
+        encoder_stopped();
         return;
     }
     ++rec.frames;
+}
+
+// What the run wrote so far goes; the encoder, given no more input, ends.
+void remove_parts() {
+    close_encoder_input();
+    if (rec.encoder > 0) wait_for(rec.encoder);
+    rec.encoder = -1;
+    if (rec.audio) std::fclose(rec.audio);
+    rec.audio = nullptr;
+    if (rec.messages) std::fclose(rec.messages);
+    rec.messages = nullptr;
+    std::remove(rec.video_part.c_str());
+    std::remove(rec.audio_part.c_str());
+}
+
+// The name must take a new video: no directory or device, nothing there
+// already unless the user said so, and a container ffmpeg takes from the
+// name's extension with the video and sound the recording gives it. A tiny
+// recording of that kind, written beside it and removed, shows all of that
+// before the run starts.
+bool check_destination(const RecordSettings& settings, std::string* why) {
+    const std::string& file = settings.file;
+    struct stat info {};
+    if (stat(file.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) {
+            *why = file + " is a directory";
+            return false;
+        }
+        if (!S_ISREG(info.st_mode)) {
+            *why = file + " is not a regular file";
+            return false;
+        }
+        if (!settings.force) {
+            *why = file + " exists: add --force to write over it";
+            return false;
+        }
+    }
+    const std::size_t slash = file.rfind('/');
+    const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = file.rfind('.');
+    if (dot == std::string::npos || dot < base) {
+        *why = file + " has no extension to tell the video's format by (.mp4, .mkv or .mov, say)";
+        return false;
+    }
+    const std::string trial = file.substr(0, base) + ".retrace-check-" + std::to_string(getpid()) + file.substr(dot);
+    std::FILE* messages = std::tmpfile();
+    std::vector<std::string> arguments = {"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
+                                          "color=size=16x16:rate=" + std::to_string(kFramesPerSecond), "-f", "lavfi",
+                                          "-i", "anullsrc=channel_layout=stereo:sample_rate=" +
+                                                    std::to_string(settings.mixing_rate),
+                                          "-t", "0.04", "-c:v", kVideoCodec, "-pix_fmt", "yuv420p"};
+    arguments.insert(arguments.end(), kFinalOutput.begin(), kFinalOutput.end());
+    arguments.insert(arguments.end(), {"-y", encoder_path(trial)});
+    const pid_t check = spawn_encoder(arguments, nullptr, messages);
+    const int status = check > 0 ? wait_for(check) : -1;
+    std::remove(trial.c_str());
+    const bool ok = succeeded(status);
+    if (!ok) *why = "cannot write " + file + ": " + encoder_said(messages, status, encoder_path(trial), file);
+    if (messages) std::fclose(messages);
+    return ok;
 }
 
 }  // namespace
@@ -167,27 +365,29 @@ bool recorder_find_encoder(std::string* why) {
 
 bool recorder_start(const RecordSettings& settings, std::string* why) {
     rec = Recording{};
+    std::signal(SIGPIPE, SIG_IGN);  // a failed encoder shows as a failed write
+    if (!check_destination(settings, why)) return false;
     rec.file = settings.file;
     rec.video_part = rec.file + ".video.part";
     rec.audio_part = rec.file + ".audio.part";
     rec.width = settings.width;
     rec.height = settings.height;
     rec.progress = settings.progress;
+    rec.bar = isatty(STDERR_FILENO);
     rec.audio = std::fopen(rec.audio_part.c_str(), "wb");
     if (!rec.audio) {
         *why = rec.audio_part + ": " + std::strerror(errno);
         return false;
     }
+    rec.messages = std::tmpfile();
     int input = -1;
-    std::signal(SIGPIPE, SIG_IGN);  // a failed encoder shows as a failed write
     rec.encoder = spawn_encoder({"-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "yuv420p",
                                  "-s", std::to_string(rec.width) + "x" + std::to_string(rec.height), "-r",
-                                 std::to_string(kFramesPerSecond), "-i", "pipe:0", "-c:v", "libx264", "-preset",
-                                 "veryfast", "-crf", "18", "-f", "mp4", rec.video_part},
-                                &input);
+                                 std::to_string(kFramesPerSecond), "-i", "pipe:0", "-c:v", kVideoCodec, "-preset",
+                                 "veryfast", "-crf", "18", "-f", "mp4", encoder_path(rec.video_part)},
+                                &input, rec.messages);
     if (rec.encoder < 0) {
-        std::fclose(rec.audio);
-        std::remove(rec.audio_part.c_str());
+        remove_parts();
         *why = "cannot start ffmpeg";
         return false;
     }
@@ -199,8 +399,8 @@ bool recorder_start(const RecordSettings& settings, std::string* why) {
 
 bool recorder_active() { return rec.active; }
 
-void recorder_frame(std::uint64_t scanout, const MonitorPicture& picture) {
-    if (!rec.active) return;
+bool recorder_frame(std::uint64_t scanout, const MonitorPicture& picture) {
+    if (!rec.active) return true;
     // Frame n shows at n / 75 s, the time of scan-out n: frames before the
     // first scan-out are black.
     if (rec.frames < scanout) {
@@ -209,37 +409,84 @@ void recorder_frame(std::uint64_t scanout, const MonitorPicture& picture) {
     }
     picture_to_yuv420(picture, rec.width, rec.height);
     write_frame();
+    if (rec.failed) return false;
     show_progress(false);
+    return true;
 }
 
+const std::string& recorder_failure() { return rec.failure; }
+
+// Called by the music's renderer with its lock held: a failure ends the run
+// at the next frame.
 void recorder_audio(const std::int16_t* samples, int frames, int mixing_rate) {
     if (!rec.active || rec.failed) return;
     rec.mixing_rate = mixing_rate;
     if (std::fwrite(samples, 4, static_cast<std::size_t>(frames), rec.audio) != static_cast<std::size_t>(frames)) {
         rec.failed = true;
-        std::fprintf(stderr, "\nretrace: cannot write %s: %s\n", rec.audio_part.c_str(), std::strerror(errno));
+        rec.failure = "cannot write " + rec.audio_part + ": " + std::strerror(errno);
     }
+}
+
+void recorder_end_progress_line() {
+    if (rec.bar_shown) std::fputs("\r\x1b[K", stderr);
+    rec.bar_shown = false;
 }
 
 bool recorder_finish() {
     if (!rec.active) return true;
     rec.active = false;
-    const bool wrote_video = std::fclose(rec.video) == 0 && wait_for(rec.encoder) && !rec.failed;
-    const bool wrote_audio = std::fclose(rec.audio) == 0;
-    bool ok = wrote_video && wrote_audio && rec.frames > 0;
-    if (ok) {
-        const pid_t mux = spawn_encoder({"-hide_banner", "-loglevel", "error", "-y", "-f", "mp4", "-i", rec.video_part,
-                                         "-f", "s16le", "-ar", std::to_string(rec.mixing_rate), "-ac", "2", "-i",
-                                         rec.audio_part, "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", "aac",
-                                         "-b:a", "192k", "-shortest", "-movflags", "+faststart", rec.file},
-                                        nullptr);
-        ok = mux >= 0 && wait_for(mux);
+    close_encoder_input();
+    int status = -1;
+    if (!rec.failed) {
+        status = wait_for(rec.encoder);
+        rec.encoder = -1;
+        if (!succeeded(status)) {
+            rec.failed = true;
+            rec.failure = encoder_said(rec.messages, status, encoder_path(rec.video_part), rec.video_part);
+        }
     }
-    std::remove(rec.video_part.c_str());
-    std::remove(rec.audio_part.c_str());
-    if (ok)
-        show_progress(true);
-    else
-        std::fprintf(stderr, "\nretrace: the recording %s could not be finished\n", rec.file.c_str());
-    return ok;
+    if (!rec.failed && std::fclose(rec.audio) != 0) {
+        rec.failed = true;
+        rec.failure = "cannot write " + rec.audio_part + ": " + std::strerror(errno);
+    }
+    rec.audio = nullptr;
+    if (!rec.failed && rec.frames == 0) {
+        rec.failed = true;
+        rec.failure = "no frame was rendered";
+    }
+    if (!rec.failed) {
+        std::FILE* messages = std::tmpfile();
+        std::vector<std::string> arguments = {"-hide_banner", "-loglevel", "error", "-y", "-f", "mp4", "-i",
+                                              encoder_path(rec.video_part), "-f", "s16le", "-ar",
+                                              std::to_string(rec.mixing_rate), "-ac", "2", "-i",
+                                              encoder_path(rec.audio_part), "-map", "0:v", "-map", "1:a", "-c:v",
+                                              "copy", "-shortest"};
+        arguments.insert(arguments.end(), kFinalOutput.begin(), kFinalOutput.end());
+        arguments.push_back(encoder_path(rec.file));
+        const pid_t mux = spawn_encoder(arguments, nullptr, messages);
+        status = mux > 0 ? wait_for(mux) : -1;
+        if (!succeeded(status)) {
+            rec.failed = true;
+            rec.failure = encoder_said(messages, status, encoder_path(rec.file), rec.file);
+            std::remove(rec.file.c_str());  // what the mux left of it is no video
+        }
+        if (messages) std::fclose(messages);
+    }
+    remove_parts();
+    recorder_end_progress_line();
+    if (rec.failed) {
+        std::fprintf(stderr, "retrace: the recording %s could not be finished: %s\n", rec.file.c_str(),
+                     rec.failure.c_str());
+        return false;
+    }
+    show_progress(true);
+    return true;
+}
+
+void recorder_abandon() {
+    if (!rec.active) return;
+    rec.active = false;
+    remove_parts();
+    recorder_end_progress_line();
+    std::fprintf(stderr, "retrace: the run did not end normally: no video was written to %s\n", rec.file.c_str());
 }

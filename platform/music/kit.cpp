@@ -39,6 +39,7 @@ const char* const kErrorTexts[kMusicErrorCount] = {
     "Invalid play handle",
     "A module is already playing",
     "Timer callbacks are not installed",
+    "The song never reaches the position the scene waits for",
 };
 
 // A failure a test asked for at this operation, recorded as the kit's own.
@@ -123,6 +124,7 @@ std::uint32_t music_play_module(MusicModule* module, int loop) {
 int music_get_play_status(std::uint32_t handle, PlayStatus* status) {
     if (injected(MusicOperation::get_play_status)) return 0;
     if (handle != kPlayHandle || !stream_playing()) return music_fail(kMusicBadHandle);
+    if (!stream_can_reach_awaited()) return 0;
     stream_status(status);
     return 1;
 }
@@ -187,5 +189,7 @@ void music_simulated_scanout(std::uint64_t scanout) {
 }
 
 void music_seek(std::uint32_t position) { stream_seek(position); }
+
+void music_await(int scene, std::uint32_t position, std::uint32_t row) { stream_await(scene, position, row); }
 
 bool music_current_status(PlayStatus* status) { return stream_playing() && stream_status(status); }

@@ -49,6 +49,7 @@ enum MusicError : int {
     kMusicBadHandle,
     kMusicPlaying,       // a second song, or freeing a module that plays
     kMusicNoTimer,
+    kMusicNeverThere,    // the song loops without reaching what the scene waits for
     kMusicErrorCount
 };
 
@@ -70,6 +71,10 @@ MusicModule* module_load(const char* file_name);  // sets the error itself
 void module_free(MusicModule* module);
 bool stream_start(MusicModule* module, const SoundConfig& config, bool loop);
 bool stream_status(PlayStatus* status);
+// False, with the error recorded, once the song has played a whole loop of
+// itself since music_await without standing at the awaited point.
+bool stream_can_reach_awaited();
+void stream_await(int scene, std::uint32_t position, std::uint32_t row);
 void stream_stop();
 void stream_seek(std::uint32_t position);
 bool stream_playing();
@@ -85,6 +90,10 @@ bool xm_layout_complete(const std::uint8_t* bytes, std::size_t size, std::string
 void music_simulated_scanout(std::uint64_t scanout);
 // Moves the playing song to the start of an order position.
 void music_seek(std::uint32_t position);
+// The scene now running waits for the song at position, at row or later. Once
+// the song has played a whole loop of itself in that scene without standing
+// there, it never will: the play status then fails.
+void music_await(int scene, std::uint32_t position, std::uint32_t row);
 // What is being heard, when a song plays.
 bool music_current_status(PlayStatus* status);
 // The song's length from its start to its end, as the player reckons it.

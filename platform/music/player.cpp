@@ -63,6 +63,18 @@ std::chrono::steady_clock::time_point start_time;
 std::thread mixer;
 bool stopping = false;
 
+// What the scene now running waits for, and whether the song has been there
+// since. Every loop of the song after its first plays the same positions, so
+// a whole loop without the point means it never comes.
+struct Awaited {
+    bool active = false;
+    int scene = 0;
+    std::uint32_t position = 0, row = 0;
+    std::uint32_t loops_at_start = 0;  // loops heard when the scene began
+    std::int64_t last_loop_there = -1;  // the last loop rendered at the point
+};
+Awaited awaited;
+
 std::string quoted(const char* name) { return std::string("'") + name + "'"; }
 
 // Renders one tracker tick and hands its samples on. Called with lock held.
@@ -79,6 +91,9 @@ void render_tick() {
     }
     const auto frames = static_cast<std::uint64_t>(info.buffer_size / 4);  // 16-bit stereo
     song_length_ms = static_cast<std::uint64_t>(info.total_time);
+    if (awaited.active && static_cast<std::uint32_t>(info.pos) == awaited.position &&
+        static_cast<std::uint32_t>(info.row) >= awaited.row)
+        awaited.last_loop_there = info.loop_count;
     tags.push_back({handed, {static_cast<std::uint32_t>(info.pos), static_cast<std::uint32_t>(info.pattern),
                              static_cast<std::uint32_t>(info.row), 0,
                              static_cast<std::uint32_t>(info.loop_count)},
@@ -142,7 +157,8 @@ void run_mixer() {
 // Reads the whole file into bytes; false with the error recorded otherwise.
 bool read_module_file(const char* file_name, std::vector<std::uint8_t>* bytes) {
     const std::string cannot_open = "Unable to open module file " + quoted(file_name) + ": ";
-    const int fd = open(file_name, O_RDONLY | O_CLOEXEC);
+    // Without blocking: opening a FIFO would wait for a writer.
+    const int fd = open(file_name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         music_fail(kMusicOpenFile, cannot_open + std::strerror(errno));
         return false;
@@ -153,8 +169,10 @@ bool read_module_file(const char* file_name, std::vector<std::uint8_t>* bytes) {
         music_fail(kMusicOpenFile, cannot_open + std::strerror(errno));
     } else if (S_ISDIR(info.st_mode)) {
         music_fail(kMusicOpenFile, cannot_open + std::strerror(EISDIR));
+    } else if (!S_ISREG(info.st_mode)) {
+        music_fail(kMusicOpenFile, cannot_open + "not a regular file");
     } else {
-        // Read to the end rather than trust the size: a pipe or device has none.
+        // Read to the end rather than trust the size, which may change as it is read.
         std::uint8_t chunk[65536];
         for (;;) {
             const ssize_t n = read(fd, chunk, sizeof chunk);
@@ -246,6 +264,7 @@ bool stream_start(MusicModule* module, const SoundConfig& sound, bool loop) {
     }
     looping = loop;
     ended = false;
+    awaited = Awaited{};
     handed = 0;
     offline_heard = 0;
     tags.clear();
@@ -282,6 +301,32 @@ static const Tag* tag_heard() {
     for (auto tag = tags.rbegin(); tag != tags.rend(); ++tag)
         if (heard > tag->first_frame) return &*tag;
     return nullptr;
+}
+
+static std::uint32_t loops_heard() {
+    const Tag* tag = tag_heard();
+    return tag ? tag->status.loops : before_first_tick.loops;
+}
+
+void stream_await(int scene, std::uint32_t position, std::uint32_t row) {
+    std::lock_guard<std::mutex> hold(lock);
+    awaited = {true, scene, position, row, loops_heard(), -1};
+}
+
+bool stream_can_reach_awaited() {
+    std::lock_guard<std::mutex> hold(lock);
+    if (!awaited.active || !playing) return true;
+    // Once the first loop heard whole in this scene is over, the point was in
+    // it (a poll may have missed it: it comes again) or it is in none.
+    const std::int64_t first_whole_loop = std::int64_t{awaited.loops_at_start} + 1;
+    if (loops_heard() <= first_whole_loop || awaited.last_loop_there >= first_whole_loop) return true;
+    const std::string point = awaited.row > 0 ? "row " + std::to_string(awaited.row) + " of song position " +
+                                                    std::to_string(awaited.position)
+                                              : "song position " + std::to_string(awaited.position);
+    music_fail(kMusicNeverThere, "Scene " + std::to_string(awaited.scene) + " waits for " + point +
+                                     ", which the song never reaches: it has played a whole loop since "
+                                     "the scene began without getting there");
+    return false;
 }
 
 bool stream_status(PlayStatus* status) {

@@ -18,11 +18,12 @@ struct Choice {
     const char* name;
 };
 
-// Without an audio device the dialog offers no sound alone, and says why.
+// Without an audio device the dialog offers no sound alone, and says why;
+// answered on the command line, it does not look for one.
 std::vector<Choice> choices_for_backend() {
     if (kit_host().simulated_display) return {{SoundOutput::offline, "offline render, in step with the display"}};
     std::string why;
-    if (kit_host().answer == SoundAnswer::device || host_audio_available(&why))
+    if (kit_host().answer != SoundAnswer::ask || host_audio_available(&why))
         return {{SoundOutput::device, "audio device"}, {SoundOutput::silent, "no sound"}};
     std::printf("(no audio device: %s)\n", why.c_str());
     return {{SoundOutput::silent, "no sound"}};

@@ -1,8 +1,15 @@
-// Writing scan-outs as PNG files with an index of what was playing.
+// Writing scan-outs as PNG files with an index of what was playing. The
+// first frame or index line that cannot be written whole ends the run: the
+// index names only frames written whole, in whole lines.
 
 #include "platform/port/frame_capture.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/host/png_file.h"
 #include "platform/music/kit_internal.h"
@@ -14,7 +21,18 @@ std::string frames_dir;
 int every_nth = 1;
 std::vector<std::uint32_t> shots;
 std::size_t next_shot = 0;
-std::FILE* index_file = nullptr;
+int index_file = -1;    // index.csv, for appending: the start-up code wrote its first line
+off_t index_length = 0;
+
+void say_what_was_not_captured() {
+    if (next_shot >= shots.size()) return;
+    std::string ticks;
+    for (std::size_t i = next_shot; i < shots.size(); ++i)
+        ticks += (ticks.empty() ? "" : ", ") + std::to_string(shots[i]);
+    std::fprintf(stderr, "retrace: warning: nothing captured for --shot-at %s: the run ended at tick %llu\n",
+                 ticks.c_str(), static_cast<unsigned long long>(timer_ticks()));
+    next_shot = shots.size();
+}
 
 }  // namespace
 
@@ -43,23 +61,39 @@ void frame_capture_write(std::uint64_t scanout, const MonitorPicture& picture) {
     if (picture.pixels.empty()) return;  // text mode shows in the terminal
     char name[32];
     std::snprintf(name, sizeof name, "/%06llu.png", static_cast<unsigned long long>(scanout));
+    const std::string path = frames_dir + name;
     std::string why;
-    if (!write_png(frames_dir + name, picture, &why)) {
-        std::fprintf(stderr, "retrace: frame not written: %s\n", why.c_str());
-        return;
+    if (!write_png(path, picture, &why)) {
+        std::remove(path.c_str());
+        port_fail("cannot write frames: " + why);
     }
-    if (!index_file) {
-        index_file = std::fopen((frames_dir + "/index.csv").c_str(), "w");
-        if (!index_file) return;
-        std::fputs("scanout,tick,position,row,scene\n", index_file);
+    const std::string index = frames_dir + "/index.csv";
+    if (index_file < 0) {
+        index_file = open(index.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        index_length = index_file < 0 ? 0 : lseek(index_file, 0, SEEK_END);
+        if (index_file < 0 || index_length < 0) port_fail("cannot write frames: " + index + ": " + std::strerror(errno));
     }
     PlayStatus status{};
     music_current_status(&status);
-    std::fprintf(index_file, "%llu,%llu,%u,%u,%d\n", static_cast<unsigned long long>(scanout),
-                 static_cast<unsigned long long>(timer_ticks()), status.position, status.row, port_current_scene());
+    char line[96];
+    const int length = std::snprintf(line, sizeof line, "%llu,%llu,%u,%u,%d\n", static_cast<unsigned long long>(scanout),
+                                     static_cast<unsigned long long>(timer_ticks()), status.position, status.row,
+                                     port_current_scene());
+    ssize_t written;
+    do written = ::write(index_file, line, static_cast<std::size_t>(length));
+    while (written < 0 && errno == EINTR);
+    if (written != length) {
+        const int error = written < 0 ? errno : ENOSPC;
+        const bool cut_back = ftruncate(index_file, index_length) == 0;
+        std::remove(path.c_str());
+        port_fail("cannot write frames: " + index + ": " + std::strerror(error) +
+                  (cut_back ? "" : " (its last line is cut short)"));
+    }
+    index_length += length;
 }
 
 void frame_capture_finish() {
-    if (index_file) std::fclose(index_file);
-    index_file = nullptr;
+    if (index_file >= 0) ::close(index_file);
+    index_file = -1;
+    say_what_was_not_captured();
 }

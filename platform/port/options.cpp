@@ -30,7 +30,10 @@ const char kUsage[] =
     "  --record FILE.mp4   render the whole run headless into a video with its music\n"
     "                      (needs ffmpeg); answers the set-up and the menu with\n"
     "                      offline sound and 32-bit unless told otherwise\n"
-    "  --size WxH          the video's size (even numbers, default 1440x1080)\n"
+    "  --size WxH          the video's size (even numbers, default 1440x1080); the\n"
+    "                      picture keeps its 4:3 shape, with black bars\n"
+    "  --force             with --record: write over an existing FILE; with\n"
+    "                      --frames: write into a DIR that holds earlier frames\n"
     "  --start-scene N     start with scene N (1-8) and the song where it begins;\n"
     "                      scene 2 finds scene 1's last picture decoded, scene 8\n"
     "                      starts its trail from black\n"
@@ -85,8 +88,10 @@ bool parse_size(const std::string& text, PortOptions* options) {
 
 }  // namespace
 
-OptionsResult parse_options(int argc, char** argv, PortOptions* options, std::string* error) {
+OptionsResult parse_options(int argc, char** argv, PortOptions* options, std::string* error,
+                            std::vector<std::string>* warnings) {
     bool every_given = false, shots_given = false, sound_given = false;
+    bool size_given = false, window_given[3] = {};  // --fullscreen, --scale, --filter
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -101,11 +106,13 @@ OptionsResult parse_options(int argc, char** argv, PortOptions* options, std::st
             options->headless = true;
         } else if (arg == "--fullscreen") {
             options->fullscreen = true;
+            window_given[0] = true;
         } else if (arg == "--timeline") {
             options->timeline = true;
         } else if (arg == "--scale") {
             if (!parse_number(value, 1, 16, &n)) return needs("a whole number from 1 to 16");
             options->scale = static_cast<int>(n);
+            window_given[1] = true;
             ++i;
         } else if (arg == "--filter") {
             if (!value) return needs("sharp, nearest or linear");
@@ -114,6 +121,7 @@ OptionsResult parse_options(int argc, char** argv, PortOptions* options, std::st
             else if (f == "nearest") options->filter = ScaleFilter::nearest;
             else if (f == "linear") options->filter = ScaleFilter::linear;
             else return needs("sharp, nearest or linear");
+            window_given[2] = true;
             ++i;
         } else if (arg == "--stats") {
             options->stats = true;
@@ -137,7 +145,10 @@ OptionsResult parse_options(int argc, char** argv, PortOptions* options, std::st
             ++i;
         } else if (arg == "--size") {
             if (!value || !parse_size(value, options)) return needs("WxH, even numbers from 16x16 to 7680x4320");
+            size_given = true;
             ++i;
+        } else if (arg == "--force") {
+            options->force = true;
         } else if (arg == "--start-scene") {
             if (!parse_number(value, 1, 8, &n)) return needs("a scene number from 1 to 8");
             options->start_scene = static_cast<int>(n);
@@ -190,6 +201,15 @@ OptionsResult parse_options(int argc, char** argv, PortOptions* options, std::st
     if (every_given && shots_given) {
         *error = "--every and --shot-at cannot be used together";
         return OptionsResult::error;
+    }
+    if (warnings) {
+        const char* const window_options[] = {"--fullscreen", "--scale", "--filter"};
+        for (int k = 0; k < 3; ++k)
+            if (window_given[k] && options->headless)
+                warnings->push_back(std::string(window_options[k]) + " does nothing without a window");
+        if (size_given && options->record_file.empty()) warnings->push_back("--size does nothing without --record");
+        if (options->force && options->record_file.empty() && options->frames_dir.empty())
+            warnings->push_back("--force does nothing without --record or --frames");
     }
     return OptionsResult::run;
 }

@@ -8,8 +8,11 @@
 #include "platform/port/port.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "platform/dos/dos_internal.h"
@@ -31,6 +34,7 @@ std::unique_ptr<Display> display = make_headless_display();
 bool simulated = true;  // the display is the headless one, whose clock the port drives
 std::uint64_t scanouts = 0;
 std::size_t next_key = 0;  // the first scripted key not typed yet
+bool stop_pressed = false;  // a stop signal's key is typed
 MonitorPicture picture;
 Clock::time_point frame_started = Clock::now();
 
@@ -45,8 +49,13 @@ void pump_window() { display->pump_events(); }
 
 bool window_open() { return display->has_window(); }
 
-// A scripted key is typed at the first scan-out at or after its tick.
+// A scripted key is typed at the first scan-out at or after its tick; a
+// signal that asks the run to stop types one at once.
 void press_scripted_keys() {
+    if (terminal_stop_signal() && !stop_pressed) {
+        keyboard_push(kScriptedKey);
+        stop_pressed = true;
+    }
     const std::uint64_t tick = timer_ticks();
     while (next_key < options.key_at.size() && options.key_at[next_key] <= tick) {
         keyboard_push(kScriptedKey);
@@ -74,6 +83,7 @@ void port_configure(const PortOptions& chosen) {
     display = make_headless_display();
     simulated = true;
     next_key = 0;
+    stop_pressed = false;
     frame_capture_start(options.frames_dir, options.every, options.shot_at);
     adapter_install_hooks({mode_changed, port_scanout});
     keyboard_install_hooks({pump_window, window_open, scene_records_program_read_key});
@@ -94,7 +104,9 @@ bool port_open_display(std::string* why) {
 }
 
 bool port_start_recording(std::string* why) {
-    return recorder_start({options.record_file, options.record_width, options.record_height, record_progress}, why);
+    return recorder_start({options.record_file, options.record_width, options.record_height, options.force,
+                           options.mixing_rate, record_progress},
+                          why);
 }
 
 // Everything between two reads of the status port is the frame's own work:
@@ -111,7 +123,7 @@ void port_scanout() {
     const bool record = simulated && recorder_active();
     if (display->has_window() || record || capture) adapter_monitor_picture(&picture);
     display->scanout(picture);
-    if (record) recorder_frame(scanouts, picture);
+    if (record && !recorder_frame(scanouts, picture)) port_fail(recorder_failure());
     if (capture) frame_capture_write(scanouts, picture);
     scene_records_scanned_out();
     frame_started = Clock::now();
@@ -121,21 +133,53 @@ std::uint64_t port_scanout_count() { return scanouts; }
 
 bool port_has_window() { return display->has_window(); }
 
-bool port_shutdown() {
-    const bool recorded = recorder_finish();
+namespace {
+
+void print_digests() {
+    for (const SceneDigest& d : digest_of_scenes())
+        std::printf("digest scene %d %016llx\n", d.scene, static_cast<unsigned long long>(d.value));
+    std::printf("digest %016llx\n", static_cast<unsigned long long>(digest_value()));
+}
+
+// One report on standard output; false, with why, when it cannot be written there.
+bool report(bool asked, const char* name, void (*print)()) {
+    if (!asked) return true;
+    std::clearerr(stdout);
+    print();
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+    std::fprintf(stderr, "retrace: cannot write the %s: %s\n", name, std::strerror(errno));
+    return false;
+}
+
+// The reports asked for, of a run that reached its scenes.
+bool print_reports() {
+    if (!scene_records_any()) return true;
+    const bool timeline = report(options.timeline, "timeline", scene_records_print_timeline);
+    const bool stats = report(options.stats, "stats", scene_records_print_stats);
+    const bool digest = report(options.digest, "digest", print_digests);
+    return timeline && stats && digest;
+}
+
+}  // namespace
+
+bool port_shutdown(bool keep_recording) {
+    bool recorded = true;
+    if (keep_recording)
+        recorded = recorder_finish();
+    else
+        recorder_abandon();
     display->close();
     host_audio_close();
     frame_capture_finish();
-    if (options.timeline) scene_records_print_timeline();
-    if (options.stats) scene_records_print_stats();
-    if (options.digest) {
-        for (const SceneDigest& d : digest_of_scenes())
-            std::printf("digest scene %d %016llx\n", d.scene, static_cast<unsigned long long>(d.value));
-        std::printf("digest %016llx\n", static_cast<unsigned long long>(digest_value()));
-    }
+    const bool reported = print_reports();
     scene_records_clear();
-    std::fflush(stdout);
-    return recorded;
+    return recorded && reported;
+}
+
+void port_fail(const std::string& why) {
+    recorder_end_progress_line();
+    std::fprintf(stderr, "retrace: %s\n", why.c_str());
+    std::exit(1);
 }
 
 void port_reset_for_tests() {

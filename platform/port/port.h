@@ -25,6 +25,7 @@ struct PortOptions {
     int format_key = 0;                    // answers the display menu ('1' to '5'), 0 = ask
     std::string record_file;               // headless: encode the run into this video
     int record_width = 1440, record_height = 1080;
+    bool force = false;                    // write over an existing video, or earlier frames
     int start_scene = 1;                   // the run starts with this scene
     bool stats = false;                    // at exit, frame costs per scene
     std::vector<std::uint32_t> key_at;     // headless: a key is pressed at each of these ticks
@@ -49,8 +50,13 @@ std::uint64_t port_scanout_count();
 bool port_has_window();
 // The scene running now, 0 between scenes.
 int port_current_scene();
-// Finishes a recording, closes the window and the audio device, prints the
-// timeline, the stats and the digest; false when a recording failed.
-bool port_shutdown();
+// Finishes a recording (or, after a run that failed, removes what it had
+// written), closes the window and the audio device, prints the timeline, the
+// stats and the digests of a run whose scenes started; false when the
+// recording or the printing failed.
+bool port_shutdown(bool keep_recording = true);
+// Ends the run at once with status 1, saying why: a frame or a video that
+// cannot be written.
+[[noreturn]] void port_fail(const std::string& why);
 // Back to a headless run of no options, with no scan-out counted.
 void port_reset_for_tests();

@@ -27,6 +27,7 @@ struct SceneRecord {
     std::chrono::steady_clock::time_point started, finished;
 };
 std::vector<SceneRecord> scenes;
+PlayStatus last_heard{};  // the song at the latest scan-out of a scene
 
 // A scene draws its first frame before its first wait for the retrace and
 // presents it after; the scan-out after that one shows it.
@@ -51,8 +52,9 @@ double frame_copy_nanoseconds() {
 
 int timeline_first_scene() { return port_options().start_scene; }
 
-void timeline_scene_started(int scene, std::uint32_t tick, std::uint32_t song_position) {
+void timeline_scene_started(int scene, std::uint32_t tick, std::uint32_t song_position, SongPoint end) {
     if (scenes.empty() && scene > 1) music_seek(song_position);
+    music_await(scene, end.position, end.row);
     digest_scene_started();
     const auto now = std::chrono::steady_clock::now();
     scenes.push_back({scene, tick, tick, port_scanout_count(), 0, 0, 0, false, {}, now, now});
@@ -85,16 +87,26 @@ void scene_records_frame_done(std::chrono::steady_clock::duration cost) {
 }
 
 void scene_records_scanned_out() {
+    if (!scenes.empty() && !scenes.back().ended) music_current_status(&last_heard);
     if (first_frame_shown || scenes.size() != 1) return;
     if (port_scanout_count() == scenes.front().first_scanout + kScanoutShowingFirstFrame)
         first_frame_shown = std::chrono::steady_clock::now();
 }
 
+// A scene the run stopped in (a music error, a failed write) shows how far
+// it got: its frames and ticks so far, and where the song stood.
 void scene_records_print_timeline() {
-    for (const SceneRecord& r : scenes)
+    for (SceneRecord r : scenes) {
+        if (!r.ended) {
+            r.last_tick = static_cast<std::uint32_t>(timer_ticks());
+            r.frames = port_scanout_count() - r.first_scanout;
+            r.end_position = last_heard.position;
+            r.end_row = last_heard.row;
+        }
         std::printf("scene %d first_tick %u last_tick %u frames %llu end_pos %u end_row %u\n", r.scene,
                     r.first_tick, r.last_tick, static_cast<unsigned long long>(r.frames), r.end_position,
                     r.end_row);
+    }
 }
 
 void scene_records_print_stats() {
@@ -121,6 +133,8 @@ void scene_records_print_stats() {
     if (wall > 0)
         std::printf("ticks per second of wall time: %.3f\n", (scenes.back().last_tick - scenes.front().first_tick) / wall);
 }
+
+bool scene_records_any() { return !scenes.empty(); }
 
 void scene_records_clear() {
     scenes.clear();

@@ -14,3 +14,4 @@ void scene_records_program_read_key();
 void scene_records_print_timeline();
 void scene_records_print_stats();
 void scene_records_clear();
+bool scene_records_any();  // a scene has started

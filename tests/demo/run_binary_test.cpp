@@ -231,6 +231,9 @@ TEST(EndToEndRecord, AShortRecordingIsAVideoWithSoundOfTheRunsLength) {
     const int expected_frames = std::stoi(frames[1]) + 1;
     EXPECT_NE(r.output.find("recorded " + file + ": " + std::to_string(expected_frames) + " frames"), std::string::npos)
         << r.output;
+    // Standard error is a pipe here: plain lines, no bar redrawn in place.
+    EXPECT_EQ(r.output.find("\x1b["), std::string::npos);
+    EXPECT_EQ(r.output.find('\r'), std::string::npos);
 
     const std::string command = "ffprobe -v error -show_entries stream=codec_type,width,height,r_frame_rate,nb_frames"
                                 ",duration -of default=noprint_wrappers=1 \"" + file + "\"";
@@ -282,12 +285,31 @@ TEST(EndToEnd, AKeyInTheMiddleOfEachSceneEndsTheRunAtTheEndOfThatFrame) {
     EXPECT_EQ(scenes, 8);
 }
 
-TEST(EndToEnd, WithoutADisplayTheWindowedRunSaysSoBeforeAnythingStarts) {
+// Where the set-up finds no sound device it says so in one line, without the
+// complaints of the libraries that looked for one.
+TEST(EndToEnd, WithoutASoundDeviceTheSetUpSaysSoInOneLine) {
     const CommandResult r = run_command(std::string("cd '") + RETRACE_BINARY_DIR +
-                                        "' && SDL_VIDEODRIVER=no-such-driver ./retrace </dev/null 2>&1");
-    const std::string& out = r.output;
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(out.rfind("retrace: cannot open a window (", 0), 0u) << out;
-    EXPECT_NE(out.find("Run 'retrace --headless' to play the demo without one.\n"), std::string::npos) << out;
-    EXPECT_EQ(out.find("Sound set-up"), std::string::npos);
+                                        "' && printf '\\rx' | SDL_VIDEODRIVER=dummy ./retrace --format 1 2>&1");
+    EXPECT_EQ(r.status, 0) << r.output;
+    if (r.output.find("(no audio device: ") == std::string::npos) GTEST_SKIP() << "this machine has a sound device";
+    EXPECT_EQ(r.output.find("ALSA lib"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("(no audio device: "), r.output.rfind("(no audio device: "));
+}
+
+TEST(EndToEnd, WithoutADisplayTheWindowedRunSaysSoBeforeAnythingStarts) {
+    // A driver SDL does not have, and no display at all, where SDL would fall
+    // back on a driver that shows nothing (only naming it in SDL_VIDEODRIVER
+    // chooses it).
+    for (const char* environment : {"SDL_VIDEODRIVER=no-such-driver",
+                                    "-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY"}) {
+        const CommandResult r = run_command(std::string("cd '") + RETRACE_BINARY_DIR + "' && env " + environment +
+                                            " ./retrace </dev/null 2>&1");
+        const std::string& out = r.output;
+        EXPECT_EQ(r.status, 2) << environment << out;
+        EXPECT_NE(out.find("retrace: cannot open a window ("), std::string::npos) << out;
+        EXPECT_NE(out.find("Run 'retrace --headless' to play the demo without one, or\n"
+                           "'retrace --record FILE.mp4' to record it into a video.\n"),
+                  std::string::npos) << out;
+        EXPECT_EQ(out.find("Sound set-up"), std::string::npos) << environment;
+    }
 }

@@ -62,6 +62,11 @@ TEST_F(MusicKit, RefusedModuleFilesSayWhy) {
     const std::string missing = dir_ + "/vq-ru8r.xm";
     EXPECT_EQ(load_error(missing), "Unable to open module file '" + missing + "': No such file or directory");
     EXPECT_EQ(load_error(dir_), "Unable to open module file '" + dir_ + "': Is a directory");
+    // Not regular files: a FIFO would be waited on for a writer, a device read for ever.
+    const std::string fifo = dir_ + "/fifo.xm";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(load_error(fifo), "Unable to open module file '" + fifo + "': not a regular file");
+    EXPECT_EQ(load_error("/dev/zero"), "Unable to open module file '/dev/zero': not a regular file");
     const std::string empty = file("empty.xm", {});
     EXPECT_EQ(load_error(empty), "Module file '" + empty + "' is not an XM module");
     const std::string text = file("text.xm", {'h', 'e', 'l', 'l', 'o'});
@@ -114,6 +119,42 @@ TEST_F(MusicKit, RefusedModuleFilesSayWhy) {
     const std::string huge = dir_ + "/huge.xm";
     ASSERT_EQ(truncate(file("huge.xm", xm).c_str(), 65 << 20), 0);
     EXPECT_EQ(load_error(huge), "Module file '" + huge + "' is too large (over 64 MB)");
+}
+
+// The module cut to 12 positions that loops on its last: positions 0 to 11,
+// then 11 again and again. A point in that loop is waited for however long
+// it takes (the poll may miss it); one outside it fails the status once a
+// whole loop has been heard since the scene began.
+TEST_F(MusicKit, AScenesPointTheSongNeverReachesFailsTheStatusOnceALoopHasPassed) {
+    std::vector<char> xm = module_bytes();
+    xm[64] = 12;
+    xm[66] = 11;
+    const std::string path = file("short.xm", xm);
+    std::uint64_t scanout = 0;  // the display's count runs on from one song to the next
+    for (const std::uint32_t awaited : {11u, 14u}) {
+        MusicModule* module = music_load_module(path.c_str());
+        ASSERT_NE(module, nullptr);
+        const std::uint32_t handle = music_play_module(module, 1);
+        ASSERT_NE(handle, 0u);
+        music_await(2, awaited, 5);
+        PlayStatus status{};
+        std::uint32_t failed_in_loop = 0;
+        for (int n = 1; n < 75 * 150 && failed_in_loop == 0; ++n) {
+            music_simulated_scanout(++scanout);
+            music_current_status(&status);
+            if (!music_get_play_status(handle, &status)) failed_in_loop = status.loops;
+        }
+        if (awaited == 11) {
+            EXPECT_EQ(failed_in_loop, 0u);
+            EXPECT_GE(status.loops, 4u) << "the song went round";
+        } else {
+            EXPECT_EQ(failed_in_loop, 2u) << "as loop 1, the first whole one, ends";
+            EXPECT_EQ(std::string(music_error_message(music_last_error())),
+                      "Scene 2 waits for row 5 of song position 14, which the song never reaches: it has played a "
+                      "whole loop since the scene began without getting there");
+        }
+        ASSERT_TRUE(music_stop_module(handle) && music_free_module(module));
+    }
 }
 
 // The status names the tick whose samples are being heard: after n scan-outs

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
 #include <vector>
 
 #include "platform/port/options.h"
@@ -60,6 +64,56 @@ TEST(Options, WrongCommandLinesSayWhatIsWrong) {
         EXPECT_EQ(parse(args, &o, &error), OptionsResult::error) << message;
         EXPECT_EQ(error, message);
     }
+}
+
+// An option that does nothing in the mode the others choose is taken, with a
+// warning.
+TEST(Options, OptionsThatDoNothingInTheirModeAreWarnedOf) {
+    const std::pair<std::vector<const char*>, std::vector<std::string>> cases[] = {
+        {{"--headless", "--fullscreen"}, {"--fullscreen does nothing without a window"}},
+        {{"--record", "x.mp4", "--scale", "2", "--filter", "linear"},
+         {"--scale does nothing without a window", "--filter does nothing without a window"}},
+        {{"--size", "640x480"}, {"--size does nothing without --record"}},
+        {{"--force"}, {"--force does nothing without --record or --frames"}},
+        {{"--record", "x.mp4", "--size", "640x480", "--force"}, {}},
+        {{"--headless", "--frames", "out", "--force"}, {}},
+        {{"--fullscreen", "--scale", "2", "--filter", "nearest"}, {}},
+    };
+    for (const auto& [args, expected] : cases) {
+        PortOptions o;
+        std::string error;
+        std::vector<std::string> warnings;
+        std::vector<const char*> line = args;
+        line.insert(line.begin(), "retrace");
+        EXPECT_EQ(parse_options(static_cast<int>(line.size()), const_cast<char**>(line.data()), &o, &error, &warnings),
+                  OptionsResult::run) << error;
+        EXPECT_EQ(warnings, expected) << args[0];
+    }
+}
+
+// The usage, the manual page and the README name the same options.
+TEST(Options, TheManualPageAndTheReadmeNameEveryOption) {
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string manual = read(RETRACE_SOURCE_DIR "/docs/retrace.6");
+    const std::string readme = read(RETRACE_SOURCE_DIR "/README.md");
+    ASSERT_FALSE(manual.empty());
+    ASSERT_FALSE(readme.empty());
+    const std::string usage = kUsage;
+    const std::regex option(R"(\n  (--[a-z-]+))");
+    int options = 0;
+    for (std::sregex_iterator it(usage.begin(), usage.end(), option), end; it != end; ++it, ++options) {
+        const std::string name = (*it)[1];
+        std::string escaped;
+        for (char c : name) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+        const bool in_manual = manual.find("\n.B " + escaped + "\n") != std::string::npos ||
+                               manual.find("\n.BI " + escaped + " ") != std::string::npos;
+        EXPECT_TRUE(in_manual) << name << " in the manual page";
+        EXPECT_NE(readme.find("| `" + name), std::string::npos) << name << " in the README";
+    }
+    EXPECT_GT(options, 15) << "options found in the usage";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The window backend on SDL's dummy video driver: it opens with a graphics
-// mode and closes with text mode, closing it counts as a key, and it shows the
-// picture at 4:3 with black bars in a window of another shape.
+// mode and closes with text mode, closing it counts as a key, keys count as
+// DOS would have seen them, and it shows the picture at 4:3 with black bars in
+// a window of another shape.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -16,12 +17,12 @@
 
 namespace {
 
-// A fresh platform whose display is a window of scale 1 on SDL's dummy driver.
-void open_dummy_display() {
+// A fresh platform whose display is a window on SDL's dummy driver.
+void open_dummy_display(int scale = 1) {
     platform_reset_for_tests();
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     PortOptions windowed;
-    windowed.scale = 1;
+    windowed.scale = scale;
     port_configure(windowed);
     std::string why;
     ASSERT_TRUE(port_open_display(&why)) << why;
@@ -56,11 +57,61 @@ TEST(Window, OpensWithGraphicsClosesWithTextAndClosingIsAKey) {
     platform_reset_for_tests();
 }
 
+// A key DOS would have seen joins the keyboard buffer: a character, or an
+// extended code (function keys, the cursor block, the keypad). Shift, Ctrl,
+// Alt and the locks alone put nothing there.
+TEST(Window, OnlyKeysThatGiveACharacterOrAnExtendedCodeAreKeys) {
+    ASSERT_NO_FATAL_FAILURE(open_dummy_display());
+    set_mode(0x13);
+    const struct {
+        SDL_Scancode code;
+        bool a_key;
+    } cases[] = {
+        {SDL_SCANCODE_A, true},       {SDL_SCANCODE_SPACE, true},   {SDL_SCANCODE_ESCAPE, true},
+        {SDL_SCANCODE_RETURN, true},  {SDL_SCANCODE_F1, true},      {SDL_SCANCODE_F12, true},
+        {SDL_SCANCODE_UP, true},      {SDL_SCANCODE_HOME, true},    {SDL_SCANCODE_KP_5, true},
+        {SDL_SCANCODE_KP_ENTER, true}, {SDL_SCANCODE_LSHIFT, false}, {SDL_SCANCODE_RSHIFT, false},
+        {SDL_SCANCODE_LCTRL, false},  {SDL_SCANCODE_RCTRL, false},  {SDL_SCANCODE_LALT, false},
+        {SDL_SCANCODE_RALT, false},   {SDL_SCANCODE_LGUI, false},   {SDL_SCANCODE_CAPSLOCK, false},
+        {SDL_SCANCODE_NUMLOCKCLEAR, false}, {SDL_SCANCODE_SCROLLLOCK, false},
+    };
+    for (const auto& c : cases) {
+        SDL_Event press{};
+        press.type = SDL_KEYDOWN;
+        press.key.keysym.scancode = c.code;
+        press.key.keysym.sym = SDL_GetKeyFromScancode(c.code);
+        SDL_PushEvent(&press);
+        EXPECT_EQ(keyboard_key_waiting(), c.a_key) << SDL_GetScancodeName(c.code);
+        std::uint8_t key = 0;
+        while (keyboard_key_waiting()) keyboard_read(&key);
+    }
+    set_mode(0x03);
+    port_shutdown();
+    unsetenv("SDL_VIDEODRIVER");
+    platform_reset_for_tests();
+}
+
 // The window this process opened (SDL numbers them from 1).
 SDL_Window* the_window() {
     for (Uint32 id = 1; id < 64; ++id)
         if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
     return nullptr;
+}
+
+// The dummy driver's screen is 1024x768: scale 16 would be 5120x3840.
+TEST(Window, AScaleLargerThanTheScreenIsCapped) {
+    ASSERT_NO_FATAL_FAILURE(open_dummy_display(16));
+    set_mode(0x13);
+    SDL_Window* window = the_window();
+    ASSERT_NE(window, nullptr);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, 960);
+    EXPECT_EQ(h, 720);
+    set_mode(0x03);
+    port_shutdown();
+    unsetenv("SDL_VIDEODRIVER");
+    platform_reset_for_tests();
 }
 
 std::uint32_t pixel(SDL_Surface* surface, int x, int y) {
