@@ -21,9 +21,9 @@ bench_packages="libbenchmark-dev"
 # Tests, on top of playing and the benchmarks (the test build builds those
 # too): GoogleTest; libopenmpt, a second player the module's tests check it
 # with; clang and its runtime for the fuzzers (libFuzzer and clang's
-# sanitizers). GCC's AddressSanitizer, UBSan and ThreadSanitizer come with
-# build-essential.
-test_packages="libgtest-dev libopenmpt-dev clang libclang-rt-14-dev"
+# sanitizers); git, whose list of tracked files the layering check reads.
+# GCC's AddressSanitizer, UBSan and ThreadSanitizer come with build-essential.
+test_packages="libgtest-dev libopenmpt-dev clang libclang-rt-14-dev git"
 # A purpose that builds elsewhere (the browser build) adds its list here and
 # its own line below.
 
