@@ -17,6 +17,8 @@ rows=$(awk '/^<!-- layers: begin -->/ { on = 1; next } /^<!-- layers: end -->/ {
 layers=$(printf '%s\n' "$rows" | cut -d' ' -f1 | sed 's#/$##' | tr '\n' ' ')
 # shellcheck disable=SC2086
 files=$(git ls-files -- $layers | grep -E '\.(h|cpp)$' || true)
+# A list that comes out empty (no git, or no checkout) would check nothing.
+[ -n "$files" ] || { echo "no source files to check: $0 reads git's list of tracked files" >&2; exit 2; }
 
 printf '%s\n' "$files" | xargs grep -n -H '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' 2>/dev/null |
 awk -v rows="$rows" '

@@ -1,9 +1,10 @@
 #!/bin/sh
-# Sets up, builds and plays the demo in a window. Without a display it records
-# the demo into retrace.mp4 instead, and says where it put it.
+# Sets up what playing needs, builds the demo and plays it in a window.
+# Without a display it records the demo into retrace.mp4 instead, and says
+# where it put it.
 set -eu
 cd "$(dirname "$0")/.."
-./scripts/setup.sh
+./scripts/setup.sh play
 cd build
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec ./retrace "$@"

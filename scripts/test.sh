@@ -1,5 +1,6 @@
 #!/bin/sh
-# Sets up and builds as play.sh does, then runs every test: the layering
+# Sets up what every step below needs and builds the release preset in build/
+# (on top of a play build there, if any), then runs every test: the layering
 # check of every include against docs/architecture.md; the suite in the release
 # build; again under AddressSanitizer and UndefinedBehaviorSanitizer (which
 # also play the whole demo headless); a whole real-time run with the timer and
@@ -9,8 +10,8 @@
 # fuzzing run of every fuzz target.
 set -eu
 cd "$(dirname "$0")/.."
+./scripts/setup.sh test
 ./scripts/check_layers.sh
-./scripts/setup.sh
 jobs=$(nproc)
 ctest --preset release -j"$jobs"
 
