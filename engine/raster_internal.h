@@ -70,11 +70,11 @@ struct PerspectiveRow {
 bool set_up_perspective(PerspectiveSetup* setup);
 // The ends of row r, the left end clipped to column 0 with its values
 // advanced, the right end to right_edge. False when the row lies wholly left
-// of column 0 or right of right_edge.
+// of column 0 or right of right_edge. The plain rule, one row at a time.
 bool perspective_row(const PerspectiveSetup& setup, float r, float right_edge, PerspectiveRow* row);
-// perspective_row for the eight rows first_row, first_row + 1, ... at once,
-// lane k holding row first_row + k; rows after last_row count as not drawn.
-// Returns the drawn rows as bits, bit k for lane k.
+// Its fast twin: perspective_row for the eight rows first_row, first_row + 1,
+// ... at once, lane k holding row first_row + k; rows after last_row count as
+// not drawn. Returns the drawn rows as bits, bit k for lane k.
 struct PerspectiveRows {
     float xl[8], uwl[8], vwl[8], wl[8], xr[8];
 
