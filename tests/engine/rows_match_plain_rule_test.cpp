@@ -74,7 +74,7 @@ const Corners kSpecial[] = {
     {"a row not a number", {10.0f, 200.0f, 90.0f}, {5.0f, kNaN, 120.0f}},
 };
 
-TEST(PerspectiveRows, EveryLaneMatchesPerspectiveRow) {
+TEST(PerspectiveRows, EveryLaneMatchesTheOneRowRule) {
     g_view_dist = 80.0f;
     for (const Corners& c : kSpecial) {
         TriVertex corners[3];
