@@ -1,7 +1,13 @@
 // What the rasterizers and the mesh verbs share inside the engine, and what
-// the tests hold to the plain rules: the fills each entry point runs once its
-// triangle is in front of the near plane, the clip, and the perspective
-// set-up of rasterizers A and C. Scenes draw through engine/engine.h alone.
+// the tests reach: the fills each entry point runs once its triangle is in
+// front of the near plane, the clip, and the perspective set-up of
+// rasterizers A and C. Scenes draw through engine/engine.h alone.
+//
+// Each fill comes in two forms, both compiled in every build: the plain
+// form, the rule read one row and one pixel (or cell) after another, and its
+// fast twin, which gives the same bits. The fill itself runs the plain form
+// where the build asks for it (kPlainForms) and the fast twin otherwise; the
+// tests hold the two equal.
 #pragma once
 
 #include "engine/engine.h"
@@ -9,6 +15,8 @@
 // Rasterizer A's fill, for a g_tri whose corners all have z + D >= 1;
 // leaves g_tri projected and sorted.
 void fill_textured_triangle(const std::uint32_t* texels, int width, int height);
+void fill_textured_triangle_plain(const std::uint32_t* texels, int width, int height);
+void fill_textured_triangle_fast(const std::uint32_t* texels, int width, int height);
 
 // Rasterizer B's fill, for a g_tri whose corners all have z + D >= 1.
 void fill_flat_triangle(int blue, int green, int red, int new_shade);
