@@ -22,6 +22,8 @@ void fill_textured_triangle_fast(const std::uint32_t* texels, int width, int hei
 void fill_flat_triangle(int blue, int green, int red, int new_shade);
 // The fill after its projection: for a g_tri as project_triangle leaves it.
 void fill_projected_flat_triangle(int blue, int green, int red, int new_shade);
+void fill_projected_flat_triangle_plain(int blue, int green, int red, int new_shade);
+void fill_projected_flat_triangle_fast(int blue, int green, int red, int new_shade);
 // What that fill does to g_face_shade alone, for a triangle that is known to
 // draw no pixel.
 void take_flat_triangle_shade(int new_shade);
