@@ -34,6 +34,12 @@ bool flat_rows_miss_screen(const Vec3* projected, int count);
 // Rasterizer C's fill, for a g_tri whose corners all have z + D >= 1;
 // leaves g_tri projected onto the grid and sorted.
 void fill_cell_triangle(const std::uint8_t* texels, int width, int height);
+void fill_cell_triangle_plain(const std::uint8_t* texels, int width, int height);
+void fill_cell_triangle_fast(const std::uint8_t* texels, int width, int height);
+// draw_mesh_cells in its two forms: face by face through draw_cell_triangle,
+// and its fast twin, which takes each vertex onto the grid once.
+void draw_mesh_cells_plain(const MeshFace* faces, int face_count, const float* normal_xy, bool reversed);
+void draw_mesh_cells_fast(const MeshFace* faces, int face_count, const float* normal_xy, bool reversed);
 // x <- x*D/(D + z) + 39, y <- y*D/(D + z) + 25 for slots 0, 1, 2; z, u, v stay.
 void project_cell_triangle();
 
