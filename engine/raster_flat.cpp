@@ -50,7 +50,7 @@ Vec3 normal_of(const Vec3& a, const Vec3& b, const Vec3& c) {
 // darkened by g_face_shade, sort_triangle_y, the corners' w and the change of
 // w per column, from the long edge at the middle corner's row. False for a
 // triangle without height.
-bool set_up_rows(int blue, int green, int red, FlatSetup* s) {
+inline bool set_up_rows(int blue, int green, int red, FlatSetup* s) {
     const TriVertex* t = g_tri;
     const float shade = g_face_shade;
     s->colour = shaded(blue, shade) | shaded(green, shade) << 8 | shaded(red, shade) << 16;

@@ -88,7 +88,8 @@ EdgePoint corner(const PerspectiveSetup& s, int k) {
 
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
-EdgePoint between(const EdgePoint& a, const EdgePoint& b, float t) {
+// Inlined, so that set_up_perspective, run for every triangle, does not call it.
+[[gnu::always_inline]] inline EdgePoint between(const EdgePoint& a, const EdgePoint& b, float t) {
     return {lerp(a.x, b.x, t), lerp(a.uw, b.uw, t), lerp(a.vw, b.vw, t), lerp(a.w, b.w, t)};
 }
 

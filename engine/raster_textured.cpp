@@ -60,7 +60,7 @@ Texture texture_of(const std::uint32_t* texels, int width, int height) {
 // What both forms do first to g_tri as the clip leaves it: the projection,
 // the drop of a triangle with two corners on one point, and the perspective
 // set-up. False when nothing is to be drawn.
-bool set_up_textured(PerspectiveSetup* setup) {
+inline bool set_up_textured(PerspectiveSetup* setup) {
     project_triangle();
     if (same_point(g_tri[0], g_tri[1]) || same_point(g_tri[1], g_tri[2]) || same_point(g_tri[0], g_tri[2]))
         return false;
@@ -249,6 +249,12 @@ template <int kSteps, bool kMasked>
     }
 }
 
+// Span j of the batch by draw_span_plain itself. (Out of line, so that the
+// loop over a batch does not gather a span's fields for this rare case.)
+[[gnu::noinline]] void draw_span_of_batch(const SpanBatch& b, int j, const Texture& tex) {
+    draw_span_plain({b.first_pixel[j], b.pixels[j], b.uf[j], b.vf[j], b.duf[j], b.dvf[j], b.wp[j], b.dwp[j]}, tex);
+}
+
 // Each span of the batch as draw_span_plain draws it; a span that ends too
 // near the frame's end for kSteps whole steps by draw_span_plain itself.
 template <int kSteps, bool kMasked>
@@ -260,8 +266,7 @@ template <int kSteps, bool kMasked>
         if (!kMasked || b.first_pixel[j] + kPixels <= kFramePixels)
             draw_span_lanes<kSteps, kMasked>(b, j, tex);
         else
-            draw_span_plain({b.first_pixel[j], b.pixels[j], b.uf[j], b.vf[j], b.duf[j], b.dvf[j], b.wp[j], b.dwp[j]},
-                            tex);
+            draw_span_of_batch(b, j, tex);
     }
     b.size = 0;
 }
