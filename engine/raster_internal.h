@@ -1,7 +1,7 @@
-// What the rasterizers and the mesh verbs share inside the engine, and what
-// the tests reach: the fills each entry point runs once its triangle is in
-// front of the near plane, the clip, and the perspective set-up of
-// rasterizers A and C. Scenes draw through engine/engine.h alone.
+// What the engine's files share among themselves, and what the tests reach:
+// the builders' scratch matrix, the fills each rasterizer's entry point runs
+// once its triangle is in front of the near plane, the clip, and the
+// perspective set-up of rasterizers A and C. Scenes use engine/engine.h alone.
 //
 // Each fill comes in two forms, both compiled in every build: the plain
 // form, the rule read one row and one pixel (or cell) after another, and its
@@ -11,6 +11,10 @@
 #pragma once
 
 #include "engine/engine.h"
+
+// The scratch product of set_object_rotation and build_view_matrix; starts
+// as the identity.
+extern Matrix4 g_matrix_tmp;
 
 // Rasterizer A's fill, for a g_tri whose corners all have z + D >= 1;
 // leaves g_tri projected and sorted.
