@@ -89,6 +89,7 @@ void draw_mesh_cells_plain(const MeshFace* faces, int face_count, const float* n
 // ---- the fast twin -----------------------------------------------------------
 
 namespace {
+
 // std::clamp(trunc_to_int(x), 0, size - 1), kept in float until the one
 // conversion: trunc_to_int gives INT_MIN, clamped to 0, for a NaN and for
 // x >= 2^31, and every x below 1 clamps to 0 as well, so only 0 < x < 2^31
@@ -163,7 +164,8 @@ static bool misses_grid(unsigned a, unsigned b, unsigned c) {
     return (all & (kFarLeft | kFarRight)) != 0 && ((a | b | c) & kReachesRow0) != 0;
 }
 
-// The fill of a projected g_tri that misses_grid has not ruled out.
+// The rows of fill_cell_triangle_plain, eight at a time, for a projected
+// g_tri that misses_grid has not ruled out.
 static void fill_on_grid(const std::uint8_t* texels, int width, int height) {
     PerspectiveSetup setup;
     if (!set_up_perspective(&setup)) return;

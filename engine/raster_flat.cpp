@@ -100,8 +100,9 @@ RowEnd on_edge(const FlatSetup& s, int a, int b, float r) {
 // both right of 319 is not drawn; a left end before column 0 starts at
 // column 0 with w + -left * d_w (negated as a float: an end that was not a
 // number is INT_MIN here). Columns up to the right end, or to 319, less one.
-// Each pixel not behind what the depth buffer holds takes the depth and the
-// colour, its fourth byte unchanged; w steps by d_w after every column.
+// Each pixel not behind what the depth buffer holds (a NaN there or in w
+// draws) takes the depth and the colour, its fourth byte unchanged; w steps
+// by d_w after every column.
 void draw_row_plain(const FlatSetup& s, float r) {
     const TriVertex* t = g_tri;
     const RowEnd long_end = on_edge(s, 0, 2, r);
