@@ -70,7 +70,6 @@ float vec3_length(const Vec3& v);
 extern Matrix4 g_rot_x;             // set_object_rotation: [1][1], [1][2], [2][1], [2][2]
 extern Matrix4 g_rot_y;             // set_object_rotation: [0][0], [0][2], [2][0], [2][2]
 extern Matrix4 g_rot_z;             // set_object_rotation: [0][0], [0][1], [1][0], [1][1]
-extern Matrix4 g_matrix_tmp;        // scratch product of both builders
 extern Matrix4 g_object_matrix;     // set_object_rotation, whole; starts all zeros
 extern Matrix4 g_roll_matrix;       // build_roll_matrix: [0][0], [0][1], [1][0], [1][1]
 extern Matrix4 g_translate_matrix;  // build_view_matrix: [0][3], [1][3], [2][3]
@@ -103,7 +102,7 @@ extern int g_view_height;  // 320 (not 200), never changed: equal scales in x an
 
 // g_roll_matrix from g_roll: camera x, y become (cos r x + sin r y, -sin r x + cos r y).
 void build_roll_matrix();
-// build_roll_matrix, then g_translate_matrix, g_basis_matrix, g_matrix_tmp and
+// build_roll_matrix, then g_translate_matrix, g_basis_matrix and
 // g_view_matrix from the camera globals. A view straight up or down takes the
 // right vector (0, 0, 1); an eye equal to the target has no view.
 void build_view_matrix();
@@ -133,17 +132,9 @@ extern int g_saved_face_count;    // a scene's copy of an earlier load's face co
 // kMeshCapacity and to the records the file holds; faces naming a vertex
 // beyond the vertex count are dropped.
 void load_mesh(const std::uint8_t* file, Vec3* vertices, MeshFace* faces, float scale);
-// dst[i] = the little-endian float triples at src times scale, for the first
-// g_mesh_vertex_count vertices.
-void read_scaled_points(const std::uint8_t* src, Vec3* dst, float scale);
-// Converts g_mesh_face_count records of 8 bytes (a, b, c, edge flags) at src
-// into dst, keeping only faces whose indices are below g_mesh_vertex_count,
-// and sets g_mesh_face_count to the number kept.
-void read_faces(const std::uint8_t* src, MeshFace* dst);
 
 // ---- normals --------------------------------------------------------------------
 
-extern Vec3 g_face_normals[kMeshCapacity];    // compute_normal_xy's scratch: (A-B)x(A-C) per face
 extern float g_normal_xy[2 * kMeshCapacity];  // compute_normal_xy: vertex i unit x, y at 2i, 2i+1
 
 // For every vertex, the mean of the normals of the faces that name it, divided

@@ -1,13 +1,15 @@
-// Solids of flat-shaded quads through rasterizer B (scene 8's cubes). A solid
-// wholly in front of the near plane has its corners projected once, not once
-// for each of its triangles, and one whose corners all lie where B draws no
-// row only leaves the shade its last quad asked for; one that reaches behind
-// the plane is clipped triangle by triangle.
+// Solids of flat-shaded quads through rasterizer B (scene 8's cubes). The
+// plain form draws every quad as its two triangles through draw_flat_triangle,
+// and so does the fast one for a solid that reaches behind the near plane;
+// for a solid wholly in front of it, the fast form projects the corners once,
+// not once for each of their triangles, and one whose corners all lie where B
+// draws no row only leaves the shade its last quad asked for.
 
 #include <cassert>
 
 #include "engine/engine.h"
 #include "engine/raster_internal.h"
+#include "simd/cpu_clones.h"
 
 namespace {
 
@@ -65,7 +67,7 @@ void draw_quads(const Vec3* corners, const FlatQuad* quads, int quad_count, int 
 void draw_flat_quads(const Vec3* corners, int corner_count, const FlatQuad* quads, int quad_count, int blue,
                      int green, int red) {
     assert(corner_count >= 1 && corner_count <= kMeshCapacity);
-    if (!all_in_front(corners, corner_count)) {
+    if (kPlainForms || !all_in_front(corners, corner_count)) {
         draw_quads(corners, quads, quad_count, blue, green, red, draw_flat_triangle);
         return;
     }

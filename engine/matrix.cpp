@@ -1,7 +1,9 @@
 // 4x4 matrix arithmetic and the two loops that carry vertex arrays through the
-// object and view matrices, eight points at a time. Every product keeps its
-// running sum in the float element itself, k = 0..3 in order, so results are
-// the same to the bit on any compiler that keeps float arithmetic in float.
+// object and view matrices: plainly, one point after another through
+// mat4_mul_vec, and in their fast twin eight points at a time. Every product
+// keeps its running sum in the float element itself, k = 0..3 in order, so
+// results are the same to the bit on any compiler that keeps float
+// arithmetic in float.
 
 #include <algorithm>
 #include <cassert>
@@ -10,6 +12,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "engine/raster_internal.h"
 #include "simd/lanes.h"
 #include "simd/cpu_clones.h"
 
@@ -33,6 +36,19 @@ void mat4_mul_vec(const Matrix4* m, const float* v, float* out) {
     for (int i = 0; i < 4; ++i) {
         out[i] = 0.0f;
         for (int k = 0; k < 4; ++k) out[i] += m->m[i][k] * v[k];
+    }
+}
+
+// dst[i] = xyz of matrix * (src[i], 1), one point after another, plus the
+// offset when there is one, added in float (transform_to_view has none,
+// rather than zeros: -0 + 0 is +0); the fourth result is dropped.
+static void carry_points_plain(const Matrix4& matrix, const Vec3* src, Vec3* dst, int count, const Vec3* offset) {
+    for (int i = 0; i < count; ++i) {
+        const float in[4] = {src[i].x, src[i].y, src[i].z, 1.0f};
+        float out[4];
+        mat4_mul_vec(&matrix, in, out);
+        dst[i] = offset != nullptr ? Vec3{out[0] + offset->x, out[1] + offset->y, out[2] + offset->z}
+                                   : Vec3{out[0], out[1], out[2]};
     }
 }
 
@@ -73,13 +89,10 @@ static_assert(sizeof(Vec3) == 3 * sizeof(float));
     std::memcpy(points, abc, sizeof abc);
 }
 
-// dst[i] = xyz of matrix * (src[i], 1), plus the offset when there is one,
-// for eight points. The fourth row is dropped, as the full product would drop
-// it. Each lane sums as mat4_mul_vec does, from 0 and k = 0..3 in order (the
-// fourth term is m[r][3] * 1 = m[r][3]), so every point comes out as
-//     float in[4] = {p.x, p.y, p.z, 1}, out[4]; mat4_mul_vec(matrix, in, out);
-//     dst = {out[0] + dx, out[1] + dy, out[2] + dz}
-// would give it.
+// carry_points_plain for eight points. The fourth row is not computed, as
+// the plain form drops it. Each lane sums as mat4_mul_vec does, from 0 and
+// k = 0..3 in order (the fourth term is m[r][3] * 1 = m[r][3]), so every
+// point comes out as carry_points_plain gives it.
 [[gnu::always_inline]] inline void carry_group(const Matrix4& matrix, const Vec3* src, Vec3* dst,
                                                const Vec3* offset) {
     Floats8 in[3], out[3];
@@ -102,8 +115,9 @@ static_assert(sizeof(Vec3) == 3 * sizeof(float));
 
 }  // namespace
 
-RETRACE_CPU_CLONES static void carry_points(const Matrix4& matrix, const Vec3* src, Vec3* dst, int count,
-                                            const Vec3* offset) {
+// The fast twin of carry_points_plain: eight points at a time.
+RETRACE_CPU_CLONES static void carry_points_fast(const Matrix4& matrix, const Vec3* src, Vec3* dst, int count,
+                                                 const Vec3* offset) {
     int first = 0;
     for (; first + kLanes <= count; first += kLanes) carry_group(matrix, src + first, dst + first, offset);
     if (first < count) {
@@ -113,6 +127,13 @@ RETRACE_CPU_CLONES static void carry_points(const Matrix4& matrix, const Vec3* s
         carry_group(matrix, in, out, offset);
         std::copy(out, out + (count - first), dst + first);
     }
+}
+
+static void carry_points(const Matrix4& matrix, const Vec3* src, Vec3* dst, int count, const Vec3* offset) {
+    if constexpr (kPlainForms)
+        carry_points_plain(matrix, src, dst, count, offset);
+    else
+        carry_points_fast(matrix, src, dst, count, offset);
 }
 
 void transform_object(const Vec3* src, Vec3* dst, int count, float dx, float dy, float dz) {

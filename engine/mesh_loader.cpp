@@ -54,6 +54,32 @@ static int usable_count(std::size_t stored, std::size_t list, std::size_t length
     return static_cast<int>(std::min({stored, in_file, static_cast<std::size_t>(kMeshCapacity)}));
 }
 
+// dst[i] = the little-endian float triples at src times scale, for the first
+// g_mesh_vertex_count vertices.
+static void read_scaled_points(const std::uint8_t* src, Vec3* dst, float scale) {
+    assert(g_mesh_vertex_count >= 0 && g_mesh_vertex_count <= kMeshCapacity);
+    auto coordinate = [&](int k) {
+        return std::bit_cast<float>(read_u32le(src + 4 * static_cast<std::size_t>(k))) * scale;
+    };
+    for (int i = 0; i < g_mesh_vertex_count; ++i)
+        dst[i] = {coordinate(3 * i), coordinate(3 * i + 1), coordinate(3 * i + 2)};
+}
+
+// Converts g_mesh_face_count records of 8 bytes (a, b, c, edge flags) at src
+// into dst, keeping only faces whose indices are below g_mesh_vertex_count,
+// and sets g_mesh_face_count to the number kept.
+static void read_faces(const std::uint8_t* src, MeshFace* dst) {
+    assert(g_mesh_face_count >= 0 && g_mesh_face_count <= kMeshCapacity);
+    int kept = 0;
+    for (int j = 0; j < g_mesh_face_count; ++j) {
+        const std::uint8_t* record = src + kFaceRecordBytes * static_cast<std::size_t>(j);
+        const int a = read_u16le(record), b = read_u16le(record + 2), c = read_u16le(record + 4);
+        if (a < g_mesh_vertex_count && b < g_mesh_vertex_count && c < g_mesh_vertex_count)
+            dst[kept++] = {a, b, c};
+    }
+    g_mesh_face_count = kept;
+}
+
 void load_mesh(const std::uint8_t* file, Vec3* vertices, MeshFace* faces, float scale) {
     g_mesh_vertex_count = 0;
     g_mesh_face_count = 0;
@@ -71,25 +97,4 @@ void load_mesh(const std::uint8_t* file, Vec3* vertices, MeshFace* faces, float 
     if (q == kNotFound || q + kListHeaderBytes > length) return;
     g_mesh_face_count = usable_count(read_u16le(file + q + 6), q, length, kFaceRecordBytes);
     read_faces(file + q + kListHeaderBytes, faces);
-}
-
-void read_scaled_points(const std::uint8_t* src, Vec3* dst, float scale) {
-    assert(g_mesh_vertex_count >= 0 && g_mesh_vertex_count <= kMeshCapacity);
-    auto coordinate = [&](int k) {
-        return std::bit_cast<float>(read_u32le(src + 4 * static_cast<std::size_t>(k))) * scale;
-    };
-    for (int i = 0; i < g_mesh_vertex_count; ++i)
-        dst[i] = {coordinate(3 * i), coordinate(3 * i + 1), coordinate(3 * i + 2)};
-}
-
-void read_faces(const std::uint8_t* src, MeshFace* dst) {
-    assert(g_mesh_face_count >= 0 && g_mesh_face_count <= kMeshCapacity);
-    int kept = 0;
-    for (int j = 0; j < g_mesh_face_count; ++j) {
-        const std::uint8_t* record = src + kFaceRecordBytes * static_cast<std::size_t>(j);
-        const int a = read_u16le(record), b = read_u16le(record + 2), c = read_u16le(record + 4);
-        if (a < g_mesh_vertex_count && b < g_mesh_vertex_count && c < g_mesh_vertex_count)
-            dst[kept++] = {a, b, c};
-    }
-    g_mesh_face_count = kept;
 }

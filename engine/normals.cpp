@@ -12,9 +12,11 @@
 
 #include "engine/engine.h"
 
-Vec3 g_face_normals[kMeshCapacity];
 float g_normal_xy[2 * kMeshCapacity];
 
+// (A - B) x (A - C) of each face, unnormalised, so that larger faces weigh
+// more; (0, 0, 0) for a face with an index out of range.
+static Vec3 g_face_normals[kMeshCapacity];
 // Running sums and face counts per vertex.
 static Vec3 s_normal_sum[kMeshCapacity];
 static int s_face_count[kMeshCapacity];

@@ -3,6 +3,11 @@
 // Coverage: rows trunc(y0) + 1 to trunc(y2); in a row, columns trunc(xl) to
 // trunc(xr) - 1, the right end clipped at 79, so column 79 is never written.
 // u and v are divided exactly in every cell; there are no spans.
+//
+// The rule is written out plainly first (draw_cell_row_plain,
+// fill_cell_triangle_plain, draw_mesh_cells_plain); its fast twin skips
+// triangles and meshes beside the grid without their rows, sets rows up
+// eight at a time and takes each mesh vertex onto the grid once.
 
 #include <algorithm>
 #include <cassert>
@@ -11,6 +16,7 @@
 #include "embedded_assets.h"
 #include "engine/engine.h"
 #include "engine/raster_internal.h"
+#include "simd/cpu_clones.h"
 
 float g_cell_depth[kCellCount];
 std::uint8_t g_cell_shade[kCellCount];
@@ -24,6 +30,66 @@ struct Texture {
     int width, height;
 };
 
+// ---- the plain rule ----------------------------------------------------------
+
+// Row r from its ends: cells trunc(xl) to trunc(xr) - 1, starting from the
+// values at xl itself, not at the first cell's position. A cell whose depth
+// is greater (nearer) than W keeps its value and depth; otherwise it takes W,
+// and the texel at row trunc(VW * (1 / W)), column trunc(UW * (1 / W)), each
+// clamped to the texture. UW, VW and W step after every cell, whether or not
+// it was written.
+void draw_cell_row_plain(const PerspectiveSetup& s, int r, const PerspectiveRow& row, const Texture& tex) {
+    const int first = trunc_to_int(row.xl), end = trunc_to_int(row.xr);
+    // After the left clip only a left end that is not a number (or beyond the
+    // int range) truncates below 0.
+    if (first < 0) return;
+    assert(r >= 0 && r < kCellRows && end <= kCellColumns - 1);
+    float uw = row.uwl, vw = row.vwl, w = row.wl;
+    for (int c = first; c < end; ++c) {
+        const int cell = r * kCellColumns + c;
+        if (!(g_cell_depth[cell] > w)) {
+            g_cell_depth[cell] = w;
+            const float reciprocal = 1.0f / w;
+            const int texel_row = std::clamp(trunc_to_int(vw * reciprocal), 0, tex.height - 1);
+            const int texel_column = std::clamp(trunc_to_int(uw * reciprocal), 0, tex.width - 1);
+            g_cell_shade[cell] = tex.texels[texel_row * tex.width + texel_column];
+        }
+        uw += s.d_uw;
+        vw += s.d_vw;
+        w += s.d_w;
+    }
+}
+
+}  // namespace
+
+// Rows trunc(y0) + 1 (row 0 when y0 < 0) to trunc(y2), one after another,
+// none past row 49.
+void fill_cell_triangle_plain(const std::uint8_t* texels, int width, int height) {
+    assert(texels != nullptr && width > 0 && height > 0);
+    const Texture tex = {texels, width, height};
+    project_cell_triangle();
+    PerspectiveSetup setup;
+    if (!set_up_perspective(&setup)) return;
+    const auto last = static_cast<float>(trunc_to_int(g_tri[2].y));
+    for (float r = first_fill_row(g_tri[0].y, 0.0f); r <= last && r <= 49.0f; r += 1.0f) {
+        PerspectiveRow row;
+        if (perspective_row(setup, r, 79.0f, &row)) draw_cell_row_plain(setup, trunc_to_int(r), row, tex);
+    }
+}
+
+// Each face's corners from g_verts_out into g_tri, a unit normal's x and y
+// in -1..1 giving texels 0..62, then draw_cell_triangle.
+void draw_mesh_cells_plain(const MeshFace* faces, int face_count, const float* normal_xy, bool reversed) {
+    for (int i = 0; i < face_count; ++i) {
+        set_tri_from_face(faces[i], normal_xy, 31.0f, reversed);
+        draw_cell_triangle(g_env_map, kEnvMapSide, kEnvMapSide);
+    }
+}
+
+// ---- the fast twin -----------------------------------------------------------
+
+namespace {
+
 // std::clamp(trunc_to_int(x), 0, size - 1), kept in float until the one
 // conversion: trunc_to_int gives INT_MIN, clamped to 0, for a NaN and for
 // x >= 2^31, and every x below 1 clamps to 0 as well, so only 0 < x < 2^31
@@ -33,13 +99,14 @@ int clamped_texel(float x, int size) {
     return std::min(static_cast<int>(convertible), size - 1);
 }
 
-void draw_cell_row(const PerspectiveSetup& s, int r, const PerspectiveRow& row, const Texture& tex) {
+// The fast twin of draw_cell_row_plain: the same cells, with the clamp kept
+// in float and the row's values in locals that the byte writes cannot alias.
+void draw_cell_row_fast(const PerspectiveSetup& s, int r, const PerspectiveRow& row, const Texture& tex) {
     const int first = trunc_to_int(row.xl), end = trunc_to_int(row.xr);
     // After the left clip only a left end that is not a number (or beyond the
     // int range) truncates below 0.
     if (first < 0) return;
     assert(r >= 0 && r < kCellRows && end <= kCellColumns - 1);
-    // The values of the left end itself, not of the first cell's position.
     float uw = row.uwl, vw = row.vwl, w = row.wl;
     // Locals, which the byte writes below cannot alias.
     const float d_uw = s.d_uw, d_vw = s.d_vw, d_w = s.d_w;
@@ -97,7 +164,8 @@ static bool misses_grid(unsigned a, unsigned b, unsigned c) {
     return (all & (kFarLeft | kFarRight)) != 0 && ((a | b | c) & kReachesRow0) != 0;
 }
 
-// The fill of a projected g_tri that misses_grid has not ruled out.
+// The rows of fill_cell_triangle_plain, eight at a time, for a projected
+// g_tri that misses_grid has not ruled out.
 static void fill_on_grid(const std::uint8_t* texels, int width, int height) {
     PerspectiveSetup setup;
     if (!set_up_perspective(&setup)) return;
@@ -107,20 +175,17 @@ static void fill_on_grid(const std::uint8_t* texels, int width, int height) {
         PerspectiveRows rows;
         const unsigned drawn = perspective_rows(setup, r, last, 79.0f, &rows);
         for (int k = 0; k < 8; ++k)
-            if (drawn >> k & 1u) draw_cell_row(setup, trunc_to_int(r) + k, rows.row(k), tex);
+            if (drawn >> k & 1u) draw_cell_row_fast(setup, trunc_to_int(r) + k, rows.row(k), tex);
     }
 }
 
-void fill_cell_triangle(const std::uint8_t* texels, int width, int height) {
+// The fast twin of fill_cell_triangle_plain: no rows at all for a triangle
+// beside the grid, and rows eight at a time.
+void fill_cell_triangle_fast(const std::uint8_t* texels, int width, int height) {
     assert(texels != nullptr && width > 0 && height > 0);
     project_cell_triangle();
     if (misses_grid(corner_side(g_tri[0]), corner_side(g_tri[1]), corner_side(g_tri[2]))) return;
     fill_on_grid(texels, width, height);
-}
-
-void draw_cell_triangle(const std::uint8_t* texels, int width, int height) {
-    assert(texels != nullptr && width > 0 && height > 0);
-    fill_in_front([&] { fill_cell_triangle(texels, width, height); });
 }
 
 // A mesh vertex as every face in front of the near plane sees it: projected
@@ -174,7 +239,10 @@ static bool mesh_misses_grid(int count, float near) {
     return (all & (kPastRow48 | kBeforeRow0)) != 0 || ((all & (kFarLeft | kFarRight)) != 0 && (all & kReachesRow0) != 0);
 }
 
-void draw_mesh_cells(const MeshFace* faces, int face_count, const float* normal_xy, bool reversed) {
+// The fast twin of draw_mesh_cells_plain: each vertex projected once for
+// the faces in front of the near plane, and no face drawn of a mesh that
+// misses the grid.
+void draw_mesh_cells_fast(const MeshFace* faces, int face_count, const float* normal_xy, bool reversed) {
     assert(face_count <= 0 || (faces != nullptr && normal_xy != nullptr));
     const int vertex_count = project_mesh_corners(faces, face_count, normal_xy);
     // As clip_near_plane decides it: a z that is not a number is in front.
@@ -198,4 +266,23 @@ void draw_mesh_cells(const MeshFace* faces, int face_count, const float* normal_
             draw_cell_triangle(g_env_map, kEnvMapSide, kEnvMapSide);
         }
     }
+}
+
+void fill_cell_triangle(const std::uint8_t* texels, int width, int height) {
+    if constexpr (kPlainForms)
+        fill_cell_triangle_plain(texels, width, height);
+    else
+        fill_cell_triangle_fast(texels, width, height);
+}
+
+void draw_cell_triangle(const std::uint8_t* texels, int width, int height) {
+    assert(texels != nullptr && width > 0 && height > 0);
+    fill_in_front([&] { fill_cell_triangle(texels, width, height); });
+}
+
+void draw_mesh_cells(const MeshFace* faces, int face_count, const float* normal_xy, bool reversed) {
+    if constexpr (kPlainForms)
+        draw_mesh_cells_plain(faces, face_count, normal_xy, reversed);
+    else
+        draw_mesh_cells_fast(faces, face_count, normal_xy, reversed);
 }

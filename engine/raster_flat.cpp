@@ -3,9 +3,9 @@
 // trunc(y0) + 1 to trunc(y2), never row 0; in a row, columns trunc(left end) to
 // trunc(right end) - 1, so column 319 is never drawn either.
 //
-// A triangle's rows are set up eight at a time, one to a vector lane, and
-// their depth chains run side by side; the plain rule for one row is written
-// out above draw_rows, and a test holds this form to a plain copy of it.
+// The rule is written out plainly first (take_shade_plain, draw_row_plain,
+// fill_projected_flat_triangle_plain); its fast twin below sets up eight rows
+// at a time, one to a vector lane, and runs their depth chains side by side.
 
 #include <algorithm>
 #include <cassert>
@@ -35,25 +35,124 @@ struct FlatSetup {
     std::uint32_t colour;
 };
 
-constexpr float kLeastDroppedNz = 1.0f / 1048576.0f;  // 2^-20
 // Rows end at column 319 (which is never drawn), and ends right of it lie
 // beside the screen.
 constexpr int kRightEdge = 319;
 
-// The plain rule for one pixel: depth and colour change where the pixel is
-// not behind what the depth buffer holds (a NaN there or in w draws).
-//
-//   if (!(g_zbuffer[p] > w)) {
-//       g_zbuffer[p] = w;
-//       g_frame.pixels[p] = (g_frame.pixels[p] & 0xFF000000u) | colour;
-//   }
-//
-// Here for the eight pixels from p, a column that is a multiple of eight, at
-// depths w, where the lanes whose step of the row (step, counted from the
-// row's block start) lies in first..last belong to the row; the other lanes,
-// like those behind the depth buffer, write back what they read. Rows start
-// at multiples of eight, so the eight pixels never leave the row, and a later
-// triangle's read of them finds this write whole in the store queue.
+// (a - b) x (a - c) of the projected corners: screen x, y with camera z.
+Vec3 normal_of(const Vec3& a, const Vec3& b, const Vec3& c) {
+    return {(a.y - b.y) * (a.z - c.z) - (a.z - b.z) * (a.y - c.y),
+            (a.z - b.z) * (a.x - c.x) - (a.x - b.x) * (a.z - c.z),
+            (a.x - b.x) * (a.y - c.y) - (a.y - b.y) * (a.x - c.x)};
+}
+
+// What both forms do after the shade, on the projected g_tri: the colour
+// darkened by g_face_shade, sort_triangle_y, the corners' w and the change of
+// w per column, from the long edge at the middle corner's row. False for a
+// triangle without height.
+inline bool set_up_rows(int blue, int green, int red, FlatSetup* s) {
+    const TriVertex* t = g_tri;
+    const float shade = g_face_shade;
+    s->colour = shaded(blue, shade) | shaded(green, shade) << 8 | shaded(red, shade) << 16;
+    sort_triangle_y();
+    for (int k = 0; k < 3; ++k) s->w[k] = 1.0f / (t[k].z + g_view_dist);
+    if (t[2].y == t[0].y) return false;
+    const float f = (t[1].y - t[0].y) / (t[2].y - t[0].y);
+    const float xm = t[0].x + (t[2].x - t[0].x) * f;
+    const float wm = s->w[0] + (s->w[2] - s->w[0]) * f;
+    s->d_w = (wm - s->w[1]) / (xm - t[1].x);
+    return true;
+}
+
+// ---- the plain rule ----------------------------------------------------------
+
+// The normal of the projected g_tri divided by its length: a triangle whose
+// nz is negative faces away and is dropped (false); nz = 0 is drawn. With
+// new_shade (its low byte, as the colours count) nz becomes g_face_shade;
+// without, the second half of a quad keeps the first half's shade.
+bool take_shade_plain(int new_shade) {
+    const TriVertex* t = g_tri;
+    const Vec3 n = normal_of({t[0].x, t[0].y, t[0].z}, {t[1].x, t[1].y, t[1].z}, {t[2].x, t[2].y, t[2].z});
+    const float nz = n.z / vec3_length(n);
+    if (nz < 0.0f) return false;
+    if ((new_shade & 0xFF) != 0) g_face_shade = nz;
+    return true;
+}
+
+// Where row r meets the edge from corner a to corner b of the sorted g_tri:
+// the column, truncated, and the depth.
+struct RowEnd {
+    int x;
+    float w;
+};
+RowEnd on_edge(const FlatSetup& s, int a, int b, float r) {
+    const TriVertex* t = g_tri;
+    return {trunc_to_int(t[a].x + (r - t[a].y) * (t[b].x - t[a].x) / (t[b].y - t[a].y)),
+            s.w[a] + (s.w[b] - s.w[a]) * (r - t[a].y) / (t[b].y - t[a].y)};
+}
+
+// Row r, a whole number from 1 to 199. One end lies on the long edge, from
+// corner 0 to 2; the other on the short edge, from 0 to 1 above the middle
+// corner's row and from 1 to 2 below it, and is the middle corner itself in
+// a row exactly at its y. The left end is the lesser column, and the depth
+// starts at its w (the long edge's where the columns are equal), not
+// corrected for the truncation. A row with both ends left of column 0 or
+// both right of 319 is not drawn; a left end before column 0 starts at
+// column 0 with w + -left * d_w (negated as a float: an end that was not a
+// number is INT_MIN here). Columns up to the right end, or to 319, less one.
+// Each pixel not behind what the depth buffer holds (a NaN there or in w
+// draws) takes the depth and the colour, its fourth byte unchanged; w steps
+// by d_w after every column.
+void draw_row_plain(const FlatSetup& s, float r) {
+    const TriVertex* t = g_tri;
+    const RowEnd long_end = on_edge(s, 0, 2, r);
+    const RowEnd short_end = r < t[1].y    ? on_edge(s, 0, 1, r)
+                             : r == t[1].y ? RowEnd{trunc_to_int(t[1].x), s.w[1]}
+                                           : on_edge(s, 1, 2, r);
+    const RowEnd left = short_end.x < long_end.x ? short_end : long_end;
+    const int right = std::max(long_end.x, short_end.x);
+    if ((left.x < 0 && right < 0) || (left.x > kRightEdge && right > kRightEdge)) return;
+    int c = left.x;
+    float w = left.w;
+    if (c < 0) {
+        w = w + -static_cast<float>(c) * s.d_w;
+        c = 0;
+    }
+    const int row_start = trunc_to_int(r) * kFrameWidth;
+    for (; c < std::min(right, kRightEdge); ++c) {
+        const int p = row_start + c;
+        assert(p >= kFrameWidth && p < kFramePixels);
+        if (!(g_zbuffer[p] > w)) {
+            g_zbuffer[p] = w;
+            g_frame.pixels[p] = (g_frame.pixels[p] & 0xFF000000u) | s.colour;
+        }
+        w += s.d_w;
+    }
+}
+
+}  // namespace
+
+// Rows trunc(y0) + 1 (row 1 when y0 < 0) to trunc(y2), one after another,
+// none past row 199.
+void fill_projected_flat_triangle_plain(int blue, int green, int red, int new_shade) {
+    if (!take_shade_plain(new_shade)) return;
+    FlatSetup s;
+    if (!set_up_rows(blue, green, red, &s)) return;
+    const auto last = static_cast<float>(trunc_to_int(g_tri[2].y));
+    for (float r = first_fill_row(g_tri[0].y, 1.0f); r <= last && r <= 199.0f; r += 1.0f) draw_row_plain(s, r);
+}
+
+namespace {
+
+// ---- the fast twin -----------------------------------------------------------
+
+// draw_row_plain's pixel, for the eight pixels from p, a column that is a
+// multiple of eight, at depths w, where the lanes whose step of the row
+// (step, counted from the row's block start) lies in first..last belong to
+// the row; the other lanes, like those behind the depth buffer, write back
+// what they read. Rows start at multiples of eight, so the eight pixels never
+// leave the row, and a later triangle's read of them finds this write whole in
+// the store queue.
 [[gnu::always_inline]] inline void draw_pixels(int p, const Ints8& step, int first, int last, const Floats8& w,
                                                const Words8& colour) {
     assert(p >= kFrameWidth && p + kLanes <= kFramePixels && p % kLanes == 0);
@@ -69,28 +168,15 @@ constexpr int kRightEdge = 319;
 }
 static_assert(kFrameWidth % kLanes == 0);
 
-// The plain rule for row r, a whole number from 1 to 199, of the sorted g_tri:
-// with from_top = r - y0, the long edge's end is
-//   xa = trunc(x0 + from_top * (x2 - x0) / (y2 - y0)),
-//   wa = w0 + (w2 - w0) * from_top / (y2 - y0);
-// the short edge's end xb, wb likewise on edge 0-1 while r < y1, is corner 1
-// itself (trunc(x1), w1) when r == y1, and otherwise lies on edge 1-2, from
-// r - y1 and corner 1. Columns min(xa, xb) to min(max(xa, xb), 319) - 1 are
-// drawn unless both ends lie left of column 0 or both right of column 319.
-// The depth starts at the left end's, the long edge's when the ends are equal;
-// the truncated left end is not corrected for: w at the first column is w of
-// the end. A left end before column 0 starts at column 0 with
-// w + -left * d_w (negated as a float: an end that was not a number is INT_MIN
-// here). Then w += d_w after each column.
-//
-// Rows first_row .. first_row + count - 1 (count 1..8) by that rule, row k in
-// lane k with the same float operations; each branch of the short edge is
-// worked out for all lanes where any row takes it, and chosen from. Each row is drawn in blocks of eight
-// columns from the multiple of eight at or before its first column; each
-// lane's depth chain is stepped as the plain rule steps it from the row's
-// first column on, eight steps of the eight rows at a time, which are then
-// turned into one block of each row. The rows' pixels never overlap, so the
-// order in which they are drawn does not change the picture.
+// The fast twin of draw_row_plain: rows first_row .. first_row + count - 1
+// (count 1..8), row k in lane k with the same float operations; each branch
+// of the short edge is worked out for all lanes where any row takes it, and
+// chosen from. Each row is drawn in blocks of eight columns from the multiple
+// of eight at or before its first column; each lane's depth chain is stepped
+// as the plain rule steps it from the row's first column on, eight steps of
+// the eight rows at a time, which are then turned into one block of each row.
+// The rows' pixels never overlap, so the order in which they are drawn does
+// not change the picture.
 RETRACE_CPU_CLONES void draw_rows(const FlatSetup& s, float first_row, int count) {
     const TriVertex* t = g_tri;
     const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
@@ -177,25 +263,15 @@ Vec3 projected_corner(const TriVertex& corner) {
     return {xy[0], xy[1], z};
 }
 
-}  // namespace
+constexpr float kLeastDroppedNz = 1.0f / 1048576.0f;  // 2^-20
 
-void fill_flat_triangle(int blue, int green, int red, int new_shade) {
-    project_triangle();
-    fill_projected_flat_triangle(blue, green, red, new_shade);
-}
-
-// The fill's first step on a projected g_tri: the drop of a triangle that
-// faces away, and with new_shade the triangle's shade into g_face_shade.
-// False when the triangle is dropped. Like the colours, new_shade counts only
-// by its low byte: 256 keeps the shade as 0 does.
-static bool take_shade(int new_shade) {
+// The fast twin of take_shade_plain, with the same outcome: it drops most
+// triangles that face away before taking a length, and takes none for a
+// triangle that keeps the shade it is given and faces the viewer.
+bool take_shade(int new_shade) {
     const bool asks_for_shade = (new_shade & 0xFF) != 0;
     const TriVertex* t = g_tri;
-    const Vec3 a = projected_corner(t[0]), b = projected_corner(t[1]), c = projected_corner(t[2]);
-    // The normal of the projected triangle (screen x, y with camera z).
-    const Vec3 n = {(a.y - b.y) * (a.z - c.z) - (a.z - b.z) * (a.y - c.y),
-                    (a.z - b.z) * (a.x - c.x) - (a.x - b.x) * (a.z - c.z),
-                    (a.x - b.x) * (a.y - c.y) - (a.y - b.y) * (a.x - c.x)};
+    const Vec3 n = normal_of(projected_corner(t[0]), projected_corner(t[1]), projected_corner(t[2]));
     // A clearly negative n.z with a finite length gives a negative nz (the
     // length lies between 2^-20 and 2^64, so the quotient is a normal float):
     // such a triangle is dropped before its length is taken.
@@ -213,6 +289,30 @@ static bool take_shade(int new_shade) {
     return true;
 }
 
+}  // namespace
+
+// The fast twin of fill_projected_flat_triangle_plain: rows eight at a time.
+void fill_projected_flat_triangle_fast(int blue, int green, int red, int new_shade) {
+    if (!take_shade(new_shade)) return;
+    FlatSetup s;
+    if (!set_up_rows(blue, green, red, &s)) return;
+    const float last = std::min(static_cast<float>(trunc_to_int(g_tri[2].y)), 199.0f);
+    for (float r = first_fill_row(g_tri[0].y, 1.0f); r <= last; r += kLanes)
+        draw_rows(s, r, std::min(kLanes, static_cast<int>(last - r) + 1));
+}
+
+void fill_projected_flat_triangle(int blue, int green, int red, int new_shade) {
+    if constexpr (kPlainForms)
+        fill_projected_flat_triangle_plain(blue, green, red, new_shade);
+    else
+        fill_projected_flat_triangle_fast(blue, green, red, new_shade);
+}
+
+void fill_flat_triangle(int blue, int green, int red, int new_shade) {
+    project_triangle();
+    fill_projected_flat_triangle(blue, green, red, new_shade);
+}
+
 void take_flat_triangle_shade(int new_shade) { take_shade(new_shade); }
 
 // A triangle's rows run from trunc(y0) + 1, row 1 at the least, to trunc(y2),
@@ -224,25 +324,6 @@ bool flat_rows_miss_screen(const Vec3* projected, int count) {
         below = below && projected[i].y >= 199.0f;
     }
     return above || below;
-}
-
-void fill_projected_flat_triangle(int blue, int green, int red, int new_shade) {
-    if (!take_shade(new_shade)) return;
-    const TriVertex* t = g_tri;
-    const float shade = g_face_shade;
-    FlatSetup s;
-    s.colour = shaded(blue, shade) | shaded(green, shade) << 8 | shaded(red, shade) << 16;
-    sort_triangle_y();
-    for (int k = 0; k < 3; ++k) s.w[k] = 1.0f / (t[k].z + g_view_dist);
-    if (t[2].y == t[0].y) return;
-    const float f = (t[1].y - t[0].y) / (t[2].y - t[0].y);
-    const float xm = t[0].x + (t[2].x - t[0].x) * f;
-    const float wm = s.w[0] + (s.w[2] - s.w[0]) * f;
-    s.d_w = (wm - s.w[1]) / (xm - t[1].x);
-    // Rows first .. last, whole numbers in float, eight at a time.
-    const float last = std::min(static_cast<float>(trunc_to_int(t[2].y)), 199.0f);
-    for (float r = first_fill_row(t[0].y, 1.0f); r <= last; r += kLanes)
-        draw_rows(s, r, std::min(kLanes, static_cast<int>(last - r) + 1));
 }
 
 void draw_flat_triangle(int blue, int green, int red, int new_shade) {

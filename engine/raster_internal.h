@@ -1,19 +1,33 @@
-// What the rasterizers and the mesh verbs share inside the engine, and what
-// the tests hold to the plain rules: the fills each entry point runs once its
-// triangle is in front of the near plane, the clip, and the perspective
-// set-up of rasterizers A and C. Scenes draw through engine/engine.h alone.
+// What the engine's files share among themselves, and what the tests reach:
+// the builders' scratch matrix, the fills each rasterizer's entry point runs
+// once its triangle is in front of the near plane, the clip, and the
+// perspective set-up of rasterizers A and C. Scenes use engine/engine.h alone.
+//
+// Each fill comes in two forms, both compiled in every build: the plain
+// form, the rule read one row and one pixel (or cell) after another, and its
+// fast twin, which gives the same bits. The fill itself runs the plain form
+// where the build asks for it (kPlainForms) and the fast twin otherwise; the
+// tests hold the two equal.
 #pragma once
 
 #include "engine/engine.h"
 
+// The scratch product of set_object_rotation and build_view_matrix; starts
+// as the identity.
+extern Matrix4 g_matrix_tmp;
+
 // Rasterizer A's fill, for a g_tri whose corners all have z + D >= 1;
 // leaves g_tri projected and sorted.
 void fill_textured_triangle(const std::uint32_t* texels, int width, int height);
+void fill_textured_triangle_plain(const std::uint32_t* texels, int width, int height);
+void fill_textured_triangle_fast(const std::uint32_t* texels, int width, int height);
 
 // Rasterizer B's fill, for a g_tri whose corners all have z + D >= 1.
 void fill_flat_triangle(int blue, int green, int red, int new_shade);
 // The fill after its projection: for a g_tri as project_triangle leaves it.
 void fill_projected_flat_triangle(int blue, int green, int red, int new_shade);
+void fill_projected_flat_triangle_plain(int blue, int green, int red, int new_shade);
+void fill_projected_flat_triangle_fast(int blue, int green, int red, int new_shade);
 // What that fill does to g_face_shade alone, for a triangle that is known to
 // draw no pixel.
 void take_flat_triangle_shade(int new_shade);
@@ -24,6 +38,12 @@ bool flat_rows_miss_screen(const Vec3* projected, int count);
 // Rasterizer C's fill, for a g_tri whose corners all have z + D >= 1;
 // leaves g_tri projected onto the grid and sorted.
 void fill_cell_triangle(const std::uint8_t* texels, int width, int height);
+void fill_cell_triangle_plain(const std::uint8_t* texels, int width, int height);
+void fill_cell_triangle_fast(const std::uint8_t* texels, int width, int height);
+// draw_mesh_cells in its two forms: face by face through draw_cell_triangle,
+// and its fast twin, which takes each vertex onto the grid once.
+void draw_mesh_cells_plain(const MeshFace* faces, int face_count, const float* normal_xy, bool reversed);
+void draw_mesh_cells_fast(const MeshFace* faces, int face_count, const float* normal_xy, bool reversed);
 // x <- x*D/(D + z) + 39, y <- y*D/(D + z) + 25 for slots 0, 1, 2; z, u, v stay.
 void project_cell_triangle();
 
@@ -70,11 +90,11 @@ struct PerspectiveRow {
 bool set_up_perspective(PerspectiveSetup* setup);
 // The ends of row r, the left end clipped to column 0 with its values
 // advanced, the right end to right_edge. False when the row lies wholly left
-// of column 0 or right of right_edge.
+// of column 0 or right of right_edge. The plain rule, one row at a time.
 bool perspective_row(const PerspectiveSetup& setup, float r, float right_edge, PerspectiveRow* row);
-// perspective_row for the eight rows first_row, first_row + 1, ... at once,
-// lane k holding row first_row + k; rows after last_row count as not drawn.
-// Returns the drawn rows as bits, bit k for lane k.
+// Its fast twin: perspective_row for the eight rows first_row, first_row + 1,
+// ... at once, lane k holding row first_row + k; rows after last_row count as
+// not drawn. Returns the drawn rows as bits, bit k for lane k.
 struct PerspectiveRows {
     float xl[8], uwl[8], vwl[8], wl[8], xr[8];
 

@@ -88,7 +88,8 @@ EdgePoint corner(const PerspectiveSetup& s, int k) {
 
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
-EdgePoint between(const EdgePoint& a, const EdgePoint& b, float t) {
+// Inlined, so that set_up_perspective, run for every triangle, does not call it.
+[[gnu::always_inline]] inline EdgePoint between(const EdgePoint& a, const EdgePoint& b, float t) {
     return {lerp(a.x, b.x, t), lerp(a.uw, b.uw, t), lerp(a.vw, b.vw, t), lerp(a.w, b.w, t)};
 }
 
@@ -121,19 +122,41 @@ bool set_up_perspective(PerspectiveSetup* s) {
     return true;
 }
 
-// The rule for one row r: edges are interpolated anew from the corners in
-// every row, not stepped. The long edge runs from corner 0 to 2; the short
-// one from 0 to 1 above the middle corner's row, from 1 to 2 below it, and is
-// the middle corner itself in that corner's whole row (and wherever corners 1
-// and 2 share a whole row). The columns decide: the short edge's point is the
-// left end where its whole column is less than the long edge's (so equal
-// whole columns make the long-edge point the left end). A row with both ends
-// left of column 0 or both right of right_edge is not drawn. A left end left
-// of column 0 moves to it, its values advanced by -x times their gradients;
-// a right end beyond right_edge is cut to it.
-//
-// Each lane takes the rule's branches as selections between the same float
-// operations on the same operands.
+// The ends of row r, the plain rule. Edges are interpolated anew from the
+// corners in every row, not stepped.
+bool perspective_row(const PerspectiveSetup& s, float r, float right_edge, PerspectiveRow* row) {
+    const TriVertex* t = g_tri;
+    // The long edge runs from corner 0 to 2.
+    const EdgePoint on_long = between(corner(s, 0), corner(s, 2), (r - t[0].y) / (t[2].y - t[0].y));
+    // The short edge runs from corner 0 to 1 above the middle corner's row and
+    // from 1 to 2 below it; in that corner's whole row, and wherever corners 1
+    // and 2 share a whole row, it is the middle corner itself.
+    EdgePoint on_short;
+    if (r < t[1].y)
+        on_short = between(corner(s, 0), corner(s, 1), (r - t[0].y) / (t[1].y - t[0].y));
+    else if (trunc_to_int(t[2].y) == trunc_to_int(t[1].y) || trunc_to_int(r) == trunc_to_int(t[1].y))
+        on_short = corner(s, 1);
+    else
+        on_short = between(corner(s, 1), corner(s, 2), (r - t[1].y) / (t[2].y - t[1].y));
+    // The whole columns decide the left end: equal ones make it the long edge's.
+    const bool short_left = trunc_to_int(on_short.x) < trunc_to_int(on_long.x);
+    EdgePoint left = short_left ? on_short : on_long;
+    float xr = short_left ? on_long.x : on_short.x;
+    if ((left.x < 0.0f && xr < 0.0f) || (left.x > right_edge && xr > right_edge)) return false;
+    // A left end before column 0 moves to it, its values advanced by -x
+    // columns' worth of their gradients.
+    if (left.x < 0.0f) {
+        const float past = -left.x;
+        left = {0.0f, left.uw + past * s.d_uw, left.vw + past * s.d_vw, left.w + past * s.d_w};
+    }
+    if (xr > right_edge) xr = right_edge;
+    *row = {left.x, left.uw, left.vw, left.w, xr};
+    return true;
+}
+
+// The fast twin of perspective_row: eight rows side by side, lane k holding
+// row first_row + k. Each lane takes perspective_row's branches as
+// selections between the same float operations on the same operands.
 RETRACE_CPU_CLONES unsigned perspective_rows(const PerspectiveSetup& s, float first_row, float last_row,
                                              float right_edge, PerspectiveRows* rows) {
     const TriVertex* t = g_tri;
@@ -205,11 +228,4 @@ RETRACE_CPU_CLONES unsigned perspective_rows(const PerspectiveSetup& s, float fi
     unsigned bits = 0;
     for (int k = 0; k < kLanes; ++k) bits |= drawn[k] ? 1u << k : 0u;
     return bits;
-}
-
-bool perspective_row(const PerspectiveSetup& s, float r, float right_edge, PerspectiveRow* row) {
-    PerspectiveRows rows;
-    if ((perspective_rows(s, r, r, right_edge, &rows) & 1u) == 0) return false;
-    *row = rows.row(0);
-    return true;
 }

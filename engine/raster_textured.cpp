@@ -2,6 +2,10 @@
 // against g_zbuffer. Coverage: rows trunc(y0) + 1 to trunc(y2); in a row,
 // trunc(xr - xl) + 1 pixels from column trunc(xl). u and v are divided exactly
 // at the ends of 16-pixel spans and stepped in 8.8 fixed point between them.
+//
+// The rule is written out plainly first (draw_span_plain, draw_row_plain,
+// fill_textured_triangle_plain); its fast twin below sets up eight rows at a
+// time and draws their spans in batches, eight pixels a step.
 
 #include <algorithm>
 #include <array>
@@ -24,6 +28,15 @@ std::int32_t wrapping_add(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 
+std::int32_t wrapping_times(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
+}
+
+// The whole texel part of x in 8.8 fixed point: trunc(x) * 256.
+std::int32_t whole_texel(float x) {
+    return wrapping_times(trunc_to_int(x), 256);
+}
+
 // Both sides are powers of two: a texel's index is its row shifted by
 // width_shift, plus its column.
 struct Texture {
@@ -31,17 +44,129 @@ struct Texture {
     int width, height, width_shift;
 };
 
-// The spans of one triangle are gathered and drawn in batches. A span's depth
-// is a chain of float additions (wp, wp + dwp, (wp + dwp) + dwp, ...), which,
-// one span after another, bounds the speed of every pixel; a batch runs the
-// chains of eight spans side by side in the lanes of one vector, each lane
-// adding exactly as the plain chain does. Spans are drawn eight pixels a
-// step, and each batch holds spans that take the same steps, so that the loop
-// over them always ends where it is guessed to: the whole 16-pixel spans,
-// which need no mask for their end, the rows' last spans of 9 to 15 pixels,
-// and those of 1 to 8. The pixels of one triangle never overlap, so drawing
-// its spans in batches gives the same bits.
+bool same_point(const TriVertex& a, const TriVertex& b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+constexpr bool power_of_two(int n) {
+    return n > 0 && (n & (n - 1)) == 0;
+}
+
+Texture texture_of(const std::uint32_t* texels, int width, int height) {
+    assert(texels != nullptr && power_of_two(width) && power_of_two(height));
+    return {texels, width, height, std::countr_zero(static_cast<unsigned>(width))};
+}
+
+// What both forms do first to g_tri as the clip leaves it: the projection,
+// the drop of a triangle with two corners on one point, and the perspective
+// set-up. False when nothing is to be drawn.
+inline bool set_up_textured(PerspectiveSetup* setup) {
+    project_triangle();
+    if (same_point(g_tri[0], g_tri[1]) || same_point(g_tri[1], g_tri[2]) || same_point(g_tri[0], g_tri[2]))
+        return false;
+    return set_up_perspective(setup);
+}
+
+// ---- the plain rule ----------------------------------------------------------
+
+// One span: `pixels` pixels from pixel first_pixel (row * 320 + column), the
+// texel column and row uf, vf in 8.8 fixed point, stepped by duf, dvf; the
+// depth wp, stepped by dwp.
+struct Span {
+    int first_pixel, pixels;
+    std::int32_t uf, vf, duf, dvf;
+    float wp, dwp;
+};
+
+// Each pixel keeps its colour and depth where the depth buffer holds a
+// greater (nearer) value than wp; otherwise it takes wp and the colour bytes
+// of the texel at row (vf >> 8) & (height - 1), column (uf >> 8) &
+// (width - 1), its fourth byte unchanged. Then uf, vf and wp step, whether or
+// not the pixel was drawn.
+void draw_span_plain(const Span& span, const Texture& tex) {
+    std::int32_t uf = span.uf, vf = span.vf;
+    float wp = span.wp;
+    for (int i = 0; i < span.pixels; ++i) {
+        const int p = span.first_pixel + i;
+        assert(p >= 0 && p < kFramePixels);
+        if (!(g_zbuffer[p] > wp)) {
+            g_zbuffer[p] = wp;
+            // >> is arithmetic, so negative coordinates wrap like positive ones.
+            const int texel = ((vf >> 8) & (tex.height - 1)) * tex.width + ((uf >> 8) & (tex.width - 1));
+            assert(texel >= 0 && texel < tex.width * tex.height);
+            g_frame.pixels[p] = (g_frame.pixels[p] & 0xFF000000u) | (tex.texels[texel] & 0x00FFFFFFu);
+        }
+        uf = wrapping_add(uf, span.duf);
+        vf = wrapping_add(vf, span.dvf);
+        wp += span.dwp;
+    }
+}
+
 constexpr int kSpanPixels = 16;  // u and v are divided exactly every 16 pixels
+
+// Row r from its ends: n = trunc(xr - xl) + 1 pixels from column trunc(xl)
+// (not trunc(xr) - trunc(xl) + 1: a left fraction above the right one ends
+// the row a column early; undefined or reversed ends give n <= 0), starting
+// from the values at xl itself, with u = uw * (1 / w) and v likewise. Every
+// span starts at the whole texel part of u and v, their fraction dropped.
+void draw_row_plain(const PerspectiveSetup& s, int r, const PerspectiveRow& row, const Texture& tex) {
+    int n = trunc_to_int(row.xr - row.xl) + 1;
+    if (n <= 0) return;
+    int p = r * kFrameWidth + trunc_to_int(row.xl);
+    float uw = row.uwl, vw = row.vwl, w = row.wl;
+    float u = uw * (1.0f / w), v = vw * (1.0f / w);
+    // Whole spans of 16 pixels to the exactly divided values 16 pixels on:
+    // u steps by the whole-texel part of its change, times 16 (not
+    // trunc(16 * change)), w by a sixteenth of its change.
+    while (n >= kSpanPixels) {
+        const float we = w + 16.0f * s.d_w, uwe = uw + 16.0f * s.d_uw, vwe = vw + 16.0f * s.d_vw;
+        const float ue = uwe * (1.0f / we), ve = vwe * (1.0f / we);
+        draw_span_plain({p, kSpanPixels, whole_texel(u), whole_texel(v), wrapping_times(trunc_to_int(ue - u), 16),
+                         wrapping_times(trunc_to_int(ve - v), 16), w, (we - w) * 0.0625f},
+                        tex);
+        p += kSpanPixels;
+        n -= kSpanPixels;
+        uw = uwe, vw = vwe, w = we, u = ue, v = ve;
+    }
+    if (n == 0) return;
+    // The last span, of m = n pixels, to the exactly divided values m pixels on.
+    const auto m = static_cast<float>(n);
+    const float wm = w + m * s.d_w, uwm = uw + m * s.d_uw, vwm = vw + m * s.d_vw;
+    const float um = uwm * (1.0f / wm), vm = vwm * (1.0f / wm);
+    draw_span_plain({p, n, whole_texel(u), whole_texel(v), trunc_to_int(256.0f * ((um - u) / m)),
+                     trunc_to_int(256.0f * ((vm - v) / m)), w, (wm - w) / m},
+                    tex);
+}
+
+}  // namespace
+
+// Rows trunc(y0) + 1 (row 0 when y0 < 0) to trunc(y2), one after another,
+// none past row 199.
+void fill_textured_triangle_plain(const std::uint32_t* texels, int width, int height) {
+    const Texture tex = texture_of(texels, width, height);
+    PerspectiveSetup setup;
+    if (!set_up_textured(&setup)) return;
+    const auto last = static_cast<float>(trunc_to_int(g_tri[2].y));
+    for (float r = first_fill_row(g_tri[0].y, 0.0f); r <= last && r <= 199.0f; r += 1.0f) {
+        PerspectiveRow row;
+        if (perspective_row(setup, r, 319.0f, &row)) draw_row_plain(setup, trunc_to_int(r), row, tex);
+    }
+}
+
+namespace {
+
+// ---- the fast twin -----------------------------------------------------------
+
+// The fast twin of draw_span_plain: the spans of one triangle are gathered
+// and drawn in batches. A span's depth is a chain of float additions (wp,
+// wp + dwp, (wp + dwp) + dwp, ...), which, one span after another, bounds the
+// speed of every pixel; a batch runs the chains of eight spans side by side in
+// the lanes of one vector, each lane adding exactly as the plain chain does.
+// Spans are drawn eight pixels a step, and each batch holds spans that take
+// the same steps, so that the loop over them always ends where it is guessed
+// to: the whole 16-pixel spans, which need no mask for their end, the rows'
+// last spans of 9 to 15 pixels, and those of 1 to 8. The pixels of one
+// triangle never overlap, so drawing its spans in batches gives the same bits.
 constexpr int kBatchSpans = 8 * kLanes;
 
 // Span j of a batch: pixels[j] pixels (1..16) from first_pixel[j]; texel
@@ -56,8 +181,8 @@ struct SpanBatch {
     alignas(32) float depth[kBatchSpans][kSpanPixels];  // [j][i]: depth at pixel i of span j
 };
 
-// depth[j][i] = wp[j] with dwp[j] added i times, in that order, for the
-// first kPixels pixels of each span. The lanes past the last span step zeros.
+// depth[j][i] = wp[j] with dwp[j] added i times, in that order (the chain
+// draw_span_plain steps), for the first kPixels pixels of each span. The lanes past the last span step zeros.
 template <int kPixels>
 [[gnu::always_inline]] inline void step_depths(SpanBatch& b) {
     std::memset(b.wp + b.size, 0, sizeof(float) * kLanes);
@@ -82,29 +207,7 @@ template <int kPixels>
     }
 }
 
-// The plain rule for one span: depth and colour change where the pixel is
-// not behind what the depth buffer holds.
-void draw_span(const SpanBatch& b, int j, const Texture& tex) {
-    const int column_mask = tex.width - 1, row_mask = tex.height - 1;
-    std::int32_t uf = b.uf[j], vf = b.vf[j];
-    int p = b.first_pixel[j];
-    for (int i = 0; i < b.pixels[j]; ++i, ++p) {
-        assert(p >= 0 && p < kFramePixels);
-        const float wp = b.depth[j][i];
-        if (!(g_zbuffer[p] > wp)) {
-            g_zbuffer[p] = wp;
-            // >> is arithmetic, so negative coordinates wrap like positive ones.
-            const int texel = ((vf >> 8) & row_mask) * tex.width + ((uf >> 8) & column_mask);
-            assert(texel >= 0 && texel < tex.width * tex.height);
-            g_frame.pixels[p] =
-                (g_frame.pixels[p] & 0xFF000000u) | (tex.texels[texel] & 0x00FFFFFFu);
-        }
-        uf = wrapping_add(uf, b.duf[j]);
-        vf = wrapping_add(vf, b.dvf[j]);
-    }
-}
-
-// draw_span's rule for a span of at most kSteps * 8 pixels, eight at a time,
+// draw_span_plain for a span of at most kSteps * 8 pixels, eight at a time,
 // with kSteps * 8 pixels of the buffers after its start. Every lane reads its
 // texel, and lanes past the span's end (kMasked), like those behind the depth
 // buffer, write back what they read.
@@ -146,6 +249,14 @@ template <int kSteps, bool kMasked>
     }
 }
 
+// Span j of the batch by draw_span_plain itself. (Out of line, so that the
+// loop over a batch does not gather a span's fields for this rare case.)
+[[gnu::noinline]] void draw_span_of_batch(const SpanBatch& b, int j, const Texture& tex) {
+    draw_span_plain({b.first_pixel[j], b.pixels[j], b.uf[j], b.vf[j], b.duf[j], b.dvf[j], b.wp[j], b.dwp[j]}, tex);
+}
+
+// Each span of the batch as draw_span_plain draws it; a span that ends too
+// near the frame's end for kSteps whole steps by draw_span_plain itself.
 template <int kSteps, bool kMasked>
 [[gnu::always_inline]] inline void draw_spans(SpanBatch& b, const Texture& tex) {
     constexpr int kPixels = kSteps * kLanes;
@@ -155,7 +266,7 @@ template <int kSteps, bool kMasked>
         if (!kMasked || b.first_pixel[j] + kPixels <= kFramePixels)
             draw_span_lanes<kSteps, kMasked>(b, j, tex);
         else
-            draw_span(b, j, tex);
+            draw_span_of_batch(b, j, tex);
     }
     b.size = 0;
 }
@@ -228,21 +339,10 @@ template <typename Vector>
     out = reinterpret_cast<Ints8>(reinterpret_cast<Words8>(out) * static_cast<std::uint32_t>(factor));
 }
 
-// Eight rows of one triangle, set up side by side: each lane computes what
-// the plain row rule below computes for its row, in the same float
-// operations, and hands its spans to the batch.
-//
-// The plain rule for one row of n = trunc(xr - xl) + 1 pixels from column
-// trunc(xl) (not trunc(xr) - trunc(xl) + 1: a left fraction above the right
-// one ends the span a column early; undefined or reversed ends give n <= 0):
-// u = uw * (1 / w), v likewise, at the left end; then while n >= 16 a span
-// to we = w + 16 d_w (uwe, vwe likewise) with ue = uwe * (1 / we), stepping
-// u by trunc(ue - u) * 16 in 8.8 (the whole-texel change times 16, not
-// trunc(16 * change)) and w by (we - w) * 0.0625; then for the m = n left
-// over, wm = w + m d_w, um = uwm * (1 / wm), stepping u by
-// trunc(256 ((um - u) / m)) and w by (wm - w) / m. Every span starts at the
-// whole texel part of u and v: their fraction is dropped.
-
+// The fast twin of draw_row_plain: eight rows of one triangle side by side,
+// row first_row + k in lane k, each lane computing what draw_row_plain
+// computes for its row, in the same float operations, and handing its spans
+// to the batches.
 RETRACE_CPU_CLONES void draw_rows(const PerspectiveSetup& s, int first_row, const PerspectiveRows& ends,
                                   unsigned drawn_rows, const Texture& tex, RowBatches& batches) {
     Floats8 xl, xr, uw, vw, w;
@@ -325,25 +425,14 @@ bool beside_screen() {
            every_corner([](float x) { return x > 320.0f && x < kFar; });
 }
 
-bool same_point(const TriVertex& a, const TriVertex& b) {
-    return a.x == b.x && a.y == b.y;
-}
-
-constexpr bool power_of_two(int n) {
-    return n > 0 && (n & (n - 1)) == 0;
-}
-
 }  // namespace
 
-void fill_textured_triangle(const std::uint32_t* texels, int width, int height) {
-    assert(texels != nullptr && power_of_two(width) && power_of_two(height));
-    project_triangle();
-    if (same_point(g_tri[0], g_tri[1]) || same_point(g_tri[1], g_tri[2]) ||
-        same_point(g_tri[0], g_tri[2]))
-        return;
+// The fast twin of fill_textured_triangle_plain: rows eight at a time, and
+// no rows at all for a triangle beside the screen.
+void fill_textured_triangle_fast(const std::uint32_t* texels, int width, int height) {
+    const Texture tex = texture_of(texels, width, height);
     PerspectiveSetup setup;
-    if (!set_up_perspective(&setup) || beside_screen()) return;
-    const Texture tex = {texels, width, height, std::countr_zero(static_cast<unsigned>(width))};
+    if (!set_up_textured(&setup) || beside_screen()) return;
     RowBatches batches;
     const float last = std::min(static_cast<float>(trunc_to_int(g_tri[2].y)), 199.0f);
     for (float r = first_fill_row(g_tri[0].y, 0.0f); r <= last; r += kLanes) {
@@ -356,7 +445,13 @@ void fill_textured_triangle(const std::uint32_t* texels, int width, int height) 
     draw_short_batch(batches.short_last, tex);
 }
 
+void fill_textured_triangle(const std::uint32_t* texels, int width, int height) {
+    if constexpr (kPlainForms)
+        fill_textured_triangle_plain(texels, width, height);
+    else
+        fill_textured_triangle_fast(texels, width, height);
+}
+
 void draw_textured_triangle(const std::uint32_t* texels, int width, int height) {
-    assert(texels != nullptr && power_of_two(width) && power_of_two(height));
     fill_in_front([&] { fill_textured_triangle(texels, width, height); });
 }

@@ -1,6 +1,6 @@
-// Rasterizer C skips triangles beside the grid, sets up eight rows at a time
-// and draws from there; here its fill is held to a plain copy of its rule,
-// one row and one cell after another, on random triangles over random grids
+// Rasterizer C's fast fill skips triangles beside the grid, sets up eight
+// rows at a time and draws from there; here it is held to its plain twin, one
+// row and one cell after another, on random triangles over random grids
 // (zeros, NaNs and ties in the depths) and random textures of any size, with
 // texture coordinates inside, outside and far beyond them.
 
@@ -24,39 +24,6 @@ struct Texture {
     const std::uint8_t* texels;
     int width, height;
 };
-
-int clamped_texel(float x, int size) { return std::clamp(trunc_to_int(x), 0, size - 1); }
-
-// One row's cells, from column trunc(xl) to trunc(xr) - 1.
-void plain_row(const PerspectiveSetup& s, int r, const PerspectiveRow& row, const Texture& tex) {
-    const int first = trunc_to_int(row.xl), end = trunc_to_int(row.xr);
-    if (first < 0) return;
-    float uw = row.uwl, vw = row.vwl, w = row.wl;
-    for (int c = first; c < end; ++c) {
-        const int cell = r * kCellColumns + c;
-        if (!(g_cell_depth[cell] > w)) {
-            g_cell_depth[cell] = w;
-            const int texel_row = clamped_texel(vw * (1.0f / w), tex.height);
-            const int texel_column = clamped_texel(uw * (1.0f / w), tex.width);
-            g_cell_shade[cell] = tex.texels[texel_row * tex.width + texel_column];
-        }
-        uw += s.d_uw;
-        vw += s.d_vw;
-        w += s.d_w;
-    }
-}
-
-// The plain fill, from the projection on, with the shared set-up.
-void plain_fill(const Texture& tex) {
-    project_cell_triangle();
-    PerspectiveSetup s;
-    if (!set_up_perspective(&s)) return;
-    const auto last = static_cast<float>(trunc_to_int(g_tri[2].y));
-    for (float r = first_fill_row(g_tri[0].y, 0.0f); r <= last && r <= 49.0f; r += 1.0f) {
-        PerspectiveRow row;
-        if (perspective_row(s, r, 79.0f, &row)) plain_row(s, trunc_to_int(r), row, tex);
-    }
-}
 
 struct Case {
     const char* name;
@@ -133,7 +100,7 @@ TEST(FastCellRasterizer, EveryTriangleMatchesThePlainRule) {
                     const std::vector<std::uint8_t> shade(g_cell_shade, g_cell_shade + kCellCount);
                     std::fill(g_cell_depth, g_cell_depth + kCellCount, 0.0f);
                     put_corners();
-                    plain_fill(tex);
+                    fill_cell_triangle_plain(tex.texels, tex.width, tex.height);
                     for (int i = 0; i < kCellCount; ++i)
                         if (random.next() % 3 != 0) g_cell_depth[i] = depth[i];
                     std::copy(shade.begin(), shade.end(), g_cell_shade);
@@ -141,14 +108,14 @@ TEST(FastCellRasterizer, EveryTriangleMatchesThePlainRule) {
                 const std::vector<float> depth(g_cell_depth, g_cell_depth + kCellCount);
                 const std::vector<std::uint8_t> shade(g_cell_shade, g_cell_shade + kCellCount);
                 put_corners();
-                plain_fill(tex);
+                fill_cell_triangle_plain(tex.texels, tex.width, tex.height);
                 const std::vector<float> expected_depth(g_cell_depth, g_cell_depth + kCellCount);
                 const std::vector<std::uint8_t> expected_shade(g_cell_shade, g_cell_shade + kCellCount);
                 for (int i = 0; i < kCellCount; ++i) cells_drawn += std::memcmp(&depth[i], &g_cell_depth[i], 4) != 0;
                 std::copy(depth.begin(), depth.end(), g_cell_depth);
                 std::copy(shade.begin(), shade.end(), g_cell_shade);
                 put_corners();
-                fill_cell_triangle(tex.texels, tex.width, tex.height);
+                fill_cell_triangle_fast(tex.texels, tex.width, tex.height);
                 ASSERT_EQ(0, std::memcmp(expected_depth.data(), g_cell_depth, sizeof g_cell_depth))
                     << c.name << " " << trial;
                 ASSERT_EQ(0, std::memcmp(expected_shade.data(), g_cell_shade, sizeof g_cell_shade))
@@ -186,12 +153,12 @@ TEST(FastCellRasterizer, TrianglesBesideTheGridDrawWhatThePlainRuleDraws) {
                         fill();
                     }
                 };
-                draw_both_windings([&] { plain_fill({texels.data(), 64, 64}); });
+                draw_both_windings([&] { fill_cell_triangle_plain(texels.data(), 64, 64); });
                 const std::vector<float> expected_depth(g_cell_depth, g_cell_depth + kCellCount);
                 const std::vector<std::uint8_t> expected_shade(g_cell_shade, g_cell_shade + kCellCount);
                 if (rows.bottom < 0.0f)
                     drawn_past_the_corners += std::count(expected_shade.begin(), expected_shade.end(), 7) > 0;
-                draw_both_windings([&] { fill_cell_triangle(texels.data(), 64, 64); });
+                draw_both_windings([&] { fill_cell_triangle_fast(texels.data(), 64, 64); });
                 ASSERT_EQ(0, std::memcmp(expected_depth.data(), g_cell_depth, sizeof g_cell_depth)) << edge << " " << trial;
                 ASSERT_EQ(0, std::memcmp(expected_shade.data(), g_cell_shade, sizeof g_cell_shade)) << edge << " " << trial;
             }

@@ -1,7 +1,7 @@
-// Rasterizer B sets up eight rows at a time and draws them in blocks of eight
-// columns, eight depth chains side by side; here it is held to a plain copy of
-// its rule, one row and one pixel after another, on random triangles over
-// random depth buffers (ties, zeros and NaNs included) and random frames.
+// Rasterizer B's fast fill sets up eight rows at a time and draws them in
+// blocks of eight columns, eight depth chains side by side; here it is held
+// to its plain twin, one row and one pixel after another, on random triangles
+// over random depth buffers (ties, zeros and NaNs included) and random frames.
 
 #include <gtest/gtest.h>
 
@@ -18,75 +18,6 @@
 #include "tests/support/xorshift.h"
 
 namespace {
-
-std::uint32_t shaded(int channel, float shade) {
-    return static_cast<std::uint8_t>(trunc_to_int(static_cast<float>(channel & 0xFF) * shade));
-}
-
-// One row of the projected, sorted g_tri, column after column.
-void plain_row(const float (&w3)[3], float d_w, std::uint32_t colour, float r) {
-    const TriVertex* t = g_tri;
-    const float from_top = r - t[0].y;
-    const int xa = trunc_to_int(t[0].x + from_top * (t[2].x - t[0].x) / (t[2].y - t[0].y));
-    const float wa = w3[0] + (w3[2] - w3[0]) * from_top / (t[2].y - t[0].y);
-    int xb;
-    float wb;
-    if (r < t[1].y) {
-        xb = trunc_to_int(t[0].x + from_top * (t[1].x - t[0].x) / (t[1].y - t[0].y));
-        wb = w3[0] + (w3[1] - w3[0]) * from_top / (t[1].y - t[0].y);
-    } else if (r == t[1].y) {
-        xb = trunc_to_int(t[1].x);
-        wb = w3[1];
-    } else {
-        const float from_middle = r - t[1].y;
-        xb = trunc_to_int(t[1].x + from_middle * (t[2].x - t[1].x) / (t[2].y - t[1].y));
-        wb = w3[1] + (w3[2] - w3[1]) * from_middle / (t[2].y - t[1].y);
-    }
-    const int xl = std::min(xa, xb), xr = std::max(xa, xb);
-    float w = xb < xa ? wb : wa;
-    if ((xl < 0 && xr < 0) || (xl > 319 && xr > 319)) return;
-    int c = xl;
-    if (c < 0) {
-        w = w + -static_cast<float>(c) * d_w;
-        c = 0;
-    }
-    const int row_start = trunc_to_int(r) * kFrameWidth;
-    for (; c < std::min(xr, 319); ++c) {
-        const int p = row_start + c;
-        if (!(g_zbuffer[p] > w)) {
-            g_zbuffer[p] = w;
-            g_frame.pixels[p] = (g_frame.pixels[p] & 0xFF000000u) | colour;
-        }
-        w += d_w;
-    }
-}
-
-// The plain fill, from the projection on, with the shared set-up.
-void plain_fill(int blue, int green, int red, int new_shade) {
-    project_triangle();
-    const TriVertex* t = g_tri;
-    const Vec3 n = {(t[0].y - t[1].y) * (t[0].z - t[2].z) - (t[0].z - t[1].z) * (t[0].y - t[2].y),
-                    (t[0].z - t[1].z) * (t[0].x - t[2].x) - (t[0].x - t[1].x) * (t[0].z - t[2].z),
-                    (t[0].x - t[1].x) * (t[0].y - t[2].y) - (t[0].y - t[1].y) * (t[0].x - t[2].x)};
-    const float nz = n.z / vec3_length(n);
-    if (nz < 0.0f) return;
-    if ((new_shade & 0xFF) != 0) g_face_shade = nz;
-    const float shade = g_face_shade;
-    const std::uint32_t colour = shaded(blue, shade) | shaded(green, shade) << 8 | shaded(red, shade) << 16;
-    sort_triangle_y();
-    float w3[3];
-    for (int k = 0; k < 3; ++k) w3[k] = 1.0f / (t[k].z + g_view_dist);
-    if (t[2].y == t[0].y) return;
-    const float f = (t[1].y - t[0].y) / (t[2].y - t[0].y);
-    const float xm = t[0].x + (t[2].x - t[0].x) * f;
-    const float wm = w3[0] + (w3[2] - w3[0]) * f;
-    const float d_w = (wm - w3[1]) / (xm - t[1].x);
-    const auto last = static_cast<float>(trunc_to_int(t[2].y));
-    for (float r = first_fill_row(t[0].y, 1.0f); r <= last; r += 1.0f) {
-        if (r > 199.0f) break;
-        plain_row(w3, d_w, colour, r);
-    }
-}
 
 struct Case {
     const char* name;
@@ -132,7 +63,8 @@ TEST(FastFlatRasterizer, EveryTriangleMatchesThePlainRule) {
                 const std::vector<float> depth(g_zbuffer, g_zbuffer + kZbufferSize);
                 g_tri[0] = corners[reversed ? 2 : 0], g_tri[1] = corners[1], g_tri[2] = corners[reversed ? 0 : 2];
                 g_face_shade = kept_shade;
-                plain_fill(colour, colour >> 8, colour >> 16, new_shade);
+                project_triangle();
+                fill_projected_flat_triangle_plain(colour, colour >> 8, colour >> 16, new_shade);
                 const std::vector<std::uint32_t> expected_frame(g_frame.pixels, g_frame.pixels + kFramePixels);
                 const std::vector<float> expected_depth(g_zbuffer, g_zbuffer + kZbufferSize);
                 const float expected_shade = g_face_shade;
@@ -140,7 +72,8 @@ TEST(FastFlatRasterizer, EveryTriangleMatchesThePlainRule) {
                 std::copy(depth.begin(), depth.end(), g_zbuffer);
                 g_tri[0] = corners[reversed ? 2 : 0], g_tri[1] = corners[1], g_tri[2] = corners[reversed ? 0 : 2];
                 g_face_shade = kept_shade;
-                fill_flat_triangle(colour, colour >> 8, colour >> 16, new_shade);
+                project_triangle();
+                fill_projected_flat_triangle_fast(colour, colour >> 8, colour >> 16, new_shade);
                 ASSERT_EQ(0, std::memcmp(expected_frame.data(), g_frame.pixels, kFrameBytes)) << c.name << " " << trial;
                 ASSERT_EQ(0, std::memcmp(expected_depth.data(), g_zbuffer, sizeof g_zbuffer)) << c.name << " " << trial;
                 ASSERT_EQ(std::memcmp(&expected_shade, &g_face_shade, sizeof g_face_shade), 0) << c.name << " " << trial;

@@ -1,5 +1,6 @@
-// draw_mesh_cells projects each vertex once for the faces in front of the near
-// plane; its grid must be the one that drawing every face on its own gives.
+// draw_mesh_cells_fast projects each vertex once for the faces in front of the
+// near plane; its grid must be the one that its plain twin gives, which draws
+// every face on its own.
 
 #include <gtest/gtest.h>
 
@@ -79,17 +80,14 @@ TEST(MeshCells, OneProjectionPerVertexDrawsWhatFaceByFaceDraws) {
         }
 
         clear_grid();
-        for (const MeshFace& f : faces) {
-            set_tri_from_face(f, normal_xy.data(), 31.0f, c.reversed);
-            draw_cell_triangle(g_env_map, kEnvMapSide, kEnvMapSide);
-        }
+        draw_mesh_cells_plain(faces.data(), kFaces, normal_xy.data(), c.reversed);
         const Grid expected = grid();
         int drawn = 0;
         for (float d : expected.depth) drawn += d != 0.0f;
         EXPECT_EQ(drawn > 0, c.draws) << c.name << ": " << drawn << " cells";
 
         clear_grid();
-        draw_mesh_cells(faces.data(), kFaces, normal_xy.data(), c.reversed);
+        draw_mesh_cells_fast(faces.data(), kFaces, normal_xy.data(), c.reversed);
         const Grid got = grid();
         EXPECT_EQ(0, std::memcmp(got.depth.data(), expected.depth.data(), sizeof g_cell_depth)) << c.name;
         EXPECT_EQ(got.shade, expected.shade) << c.name;

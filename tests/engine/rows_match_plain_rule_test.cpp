@@ -1,5 +1,5 @@
 // perspective_rows works out eight rows' ends side by side; each lane must
-// give what the plain one-row rule below gives for its row, to the bit: on
+// give what its plain twin perspective_row gives for that row, to the bit: on
 // random triangles and on those whose corners share rows, sit on whole rows,
 // or are not numbers or beyond any row.
 
@@ -20,51 +20,11 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
-
-// Where a row meets an edge: t of the way from corner `from` to corner `to`,
-// or, with from == to, that corner itself.
-struct EdgeAt {
-    int from, to;
-    float t;
-};
-
-float value_at(const EdgeAt& e, const float (&v)[3]) {
-    return e.from == e.to ? v[e.from] : lerp(v[e.from], v[e.to], e.t);
-}
-
-// The one-row rule, branch by branch.
-bool plain_row(const PerspectiveSetup& s, float r, float right_edge, PerspectiveRow* row) {
-    const TriVertex* t = g_tri;
-    const float x[3] = {t[0].x, t[1].x, t[2].x};
-    const EdgeAt on_long = {0, 2, (r - t[0].y) / (t[2].y - t[0].y)};
-    EdgeAt on_short = {1, 1, 0.0f};
-    if (r < t[1].y) {
-        on_short = {0, 1, (r - t[0].y) / (t[1].y - t[0].y)};
-    } else if (trunc_to_int(t[2].y) != trunc_to_int(t[1].y) && trunc_to_int(r) != trunc_to_int(t[1].y)) {
-        on_short = {1, 2, (r - t[1].y) / (t[2].y - t[1].y)};
-    }
-    const float x_short = value_at(on_short, x), x_long = value_at(on_long, x);
-    const bool short_left = trunc_to_int(x_short) < trunc_to_int(x_long);
-    const float xl = short_left ? x_short : x_long;
-    const float xr = short_left ? x_long : x_short;
-    if ((xl < 0.0f && xr < 0.0f) || (xl > right_edge && xr > right_edge)) return false;
-    const EdgeAt& left = short_left ? on_short : on_long;
-    float uw = value_at(left, s.uw), vw = value_at(left, s.vw), w = value_at(left, s.w);
-    if (xl < 0.0f) {
-        uw = uw + (-xl) * s.d_uw;
-        vw = vw + (-xl) * s.d_vw;
-        w = w + (-xl) * s.d_w;
-    }
-    *row = {xl < 0.0f ? 0.0f : xl, uw, vw, w, xr > right_edge ? right_edge : xr};
-    return true;
-}
-
 void expect_lanes_match(const PerspectiveSetup& setup, float first_row, float last_row, float right_edge,
                         const char* name);
 
 // Every row of the triangle in the frame (bottom_row 199, right_edge 319) or
-// the cell grid (49, 79), eight at a time, against the one-row rule; in both
+// the cell grid (49, 79), eight at a time, against perspective_row; in both
 // windings, so that one of them is drawn.
 void expect_rows_match(const TriVertex (&corners)[3], float bottom_row, float right_edge, const char* name) {
     for (const bool reversed : {false, true}) {
@@ -84,7 +44,7 @@ void expect_lanes_match(const PerspectiveSetup& setup, float first_row, float la
         for (int k = 0; k < 8; ++k) {
             const float row_k = r + static_cast<float>(k);
             PerspectiveRow one;
-            const bool expected = row_k <= last_row && plain_row(setup, row_k, right_edge, &one);
+            const bool expected = row_k <= last_row && perspective_row(setup, row_k, right_edge, &one);
             ASSERT_EQ(expected, (drawn >> k & 1) != 0) << name << " row " << row_k;
             if (!expected) continue;
             const float lane[5] = {rows.xl[k], rows.uwl[k], rows.vwl[k], rows.wl[k], rows.xr[k]};

@@ -1,12 +1,11 @@
-// Rasterizer A draws a triangle's spans in batches, eight depth chains and
-// eight pixels at a time; here it is held to a plain copy of its rule, one
+// Rasterizer A's fast fill draws a triangle's spans in batches, eight depth
+// chains and eight pixels at a time; here it is held to its plain twin, one
 // span and one pixel after another, on random triangles over random depth
 // buffers (ties, zeros and NaNs included) and textures.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -19,74 +18,6 @@
 #include "tests/support/xorshift.h"
 
 namespace {
-
-std::int32_t wrap_mul(int a, int b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
-}
-std::int32_t wrap_add(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
-struct Texture {
-    const std::uint32_t* texels;
-    int width, height;
-};
-
-// Pixels p.. of one span from whole-texel u, v at its start, the depth
-// stepped by one float addition a pixel.
-void plain_span(int p, int count, float u, float v, std::int32_t duf, std::int32_t dvf, float wp,
-                float dwp, const Texture& t) {
-    std::int32_t uf = wrap_mul(trunc_to_int(u), 256), vf = wrap_mul(trunc_to_int(v), 256);
-    for (int i = 0; i < count; ++i, ++p) {
-        if (!(g_zbuffer[p] > wp)) {
-            g_zbuffer[p] = wp;
-            const int texel = ((vf >> 8) & (t.height - 1)) * t.width + ((uf >> 8) & (t.width - 1));
-            g_frame.pixels[p] = (g_frame.pixels[p] & 0xFF000000u) | (t.texels[texel] & 0x00FFFFFFu);
-        }
-        uf = wrap_add(uf, duf);
-        vf = wrap_add(vf, dvf);
-        wp += dwp;
-    }
-}
-
-void plain_row(const PerspectiveSetup& s, int r, const PerspectiveRow& row, const Texture& t) {
-    int n = trunc_to_int(row.xr - row.xl) + 1;
-    if (n <= 0) return;
-    int p = r * kFrameWidth + trunc_to_int(row.xl);
-    float uw = row.uwl, vw = row.vwl, w = row.wl;
-    float u = uw * (1.0f / w), v = vw * (1.0f / w);
-    while (n >= 16) {
-        const float we = w + 16.0f * s.d_w, uwe = uw + 16.0f * s.d_uw, vwe = vw + 16.0f * s.d_vw;
-        const float ue = uwe * (1.0f / we), ve = vwe * (1.0f / we);
-        plain_span(p, 16, u, v, wrap_mul(trunc_to_int(ue - u), 16), wrap_mul(trunc_to_int(ve - v), 16), w,
-                   (we - w) * 0.0625f, t);
-        p += 16;
-        n -= 16;
-        uw = uwe, vw = vwe, w = we, u = ue, v = ve;
-    }
-    if (n > 0) {
-        const float m = static_cast<float>(n);
-        const float wm = w + m * s.d_w, uwm = uw + m * s.d_uw, vwm = vw + m * s.d_vw;
-        const float um = uwm * (1.0f / wm), vm = vwm * (1.0f / wm);
-        plain_span(p, n, u, v, trunc_to_int(256.0f * ((um - u) / m)), trunc_to_int(256.0f * ((vm - v) / m)), w,
-                   (wm - w) / m, t);
-    }
-}
-
-// The plain rasterizer on the projected g_tri, with the shared set-up.
-void plain_fill(const Texture& t) {
-    project_triangle();
-    const auto same = [](const TriVertex& a, const TriVertex& b) { return a.x == b.x && a.y == b.y; };
-    if (same(g_tri[0], g_tri[1]) || same(g_tri[1], g_tri[2]) || same(g_tri[0], g_tri[2])) return;
-    PerspectiveSetup setup;
-    if (!set_up_perspective(&setup)) return;
-    const auto last = static_cast<float>(trunc_to_int(g_tri[2].y));
-    for (float r = first_fill_row(g_tri[0].y, 0.0f); r <= last; r += 1.0f) {
-        if (r > 199.0f) break;
-        PerspectiveRow row;
-        if (perspective_row(setup, r, 319.0f, &row)) plain_row(setup, trunc_to_int(r), row, t);
-    }
-}
 
 struct Case {
     const char* name;
@@ -112,7 +43,6 @@ TEST(FastTexturedRasterizer, EveryTriangleMatchesThePlainRule) {
     for (const Case& c : kCases) {
         std::vector<std::uint32_t> texels(static_cast<std::size_t>(c.texture_side * c.texture_side));
         for (auto& t : texels) t = random.next();
-        const Texture tex = {texels.data(), c.texture_side, c.texture_side};
         for (int trial = 0; trial < 60; ++trial) {
             for (auto& p : g_frame.pixels) p = random.next();
             for (auto& z : g_zbuffer) z = depths[random.next() % 6];
@@ -125,13 +55,13 @@ TEST(FastTexturedRasterizer, EveryTriangleMatchesThePlainRule) {
                 std::vector<std::uint32_t> frame(g_frame.pixels, g_frame.pixels + kFramePixels);
                 std::vector<float> depth(g_zbuffer, g_zbuffer + kZbufferSize);
                 g_tri[0] = corners[reversed ? 2 : 0], g_tri[1] = corners[1], g_tri[2] = corners[reversed ? 0 : 2];
-                plain_fill(tex);
+                fill_textured_triangle_plain(texels.data(), c.texture_side, c.texture_side);
                 std::vector<std::uint32_t> expected_frame(g_frame.pixels, g_frame.pixels + kFramePixels);
                 std::vector<float> expected_depth(g_zbuffer, g_zbuffer + kZbufferSize);
                 std::copy(frame.begin(), frame.end(), g_frame.pixels);
                 std::copy(depth.begin(), depth.end(), g_zbuffer);
                 g_tri[0] = corners[reversed ? 2 : 0], g_tri[1] = corners[1], g_tri[2] = corners[reversed ? 0 : 2];
-                fill_textured_triangle(tex.texels, tex.width, tex.height);
+                fill_textured_triangle_fast(texels.data(), c.texture_side, c.texture_side);
                 ASSERT_EQ(0, std::memcmp(expected_frame.data(), g_frame.pixels, kFrameBytes)) << c.name << " " << trial;
                 ASSERT_EQ(0, std::memcmp(expected_depth.data(), g_zbuffer, sizeof g_zbuffer)) << c.name << " " << trial;
             }
@@ -162,7 +92,7 @@ TEST(FastTexturedRasterizer, TrianglesBesideTheScreenDrawWhatThePlainRuleDraws) 
                 corners_beside(random, edge, 160.0f, 100.0f, rows.top, rows.bottom, corners);
                 for (const bool reversed : {false, true}) {
                     g_tri[0] = corners[reversed ? 2 : 0], g_tri[1] = corners[1], g_tri[2] = corners[reversed ? 0 : 2];
-                    plain_fill({texels.data(), 64, 64});
+                    fill_textured_triangle_plain(texels.data(), 64, 64);
                 }
                 const std::vector<std::uint32_t> expected(g_frame.pixels, g_frame.pixels + kFramePixels);
                 if (rows.bottom < 0.0f)
@@ -171,7 +101,7 @@ TEST(FastTexturedRasterizer, TrianglesBesideTheScreenDrawWhatThePlainRuleDraws) 
                 std::memset(g_zbuffer, 0, sizeof g_zbuffer);
                 for (const bool reversed : {false, true}) {
                     g_tri[0] = corners[reversed ? 2 : 0], g_tri[1] = corners[1], g_tri[2] = corners[reversed ? 0 : 2];
-                    fill_textured_triangle(texels.data(), 64, 64);
+                    fill_textured_triangle_fast(texels.data(), 64, 64);
                 }
                 ASSERT_EQ(0, std::memcmp(expected.data(), g_frame.pixels, kFrameBytes)) << edge << " " << trial;
             }
