@@ -64,7 +64,9 @@ TEST_P(WholeRun, EndsWhereTheSongSaysWithTheSamePictures) {
         previous_last = static_cast<unsigned>(std::stoul(m[3]));
         EXPECT_GT(std::stoul(m[4]), 0u);
         EXPECT_EQ(std::stoul(m[5]), end_position(scene + 1)) << "scene " << scene + 1;
-        if (scene + 1 == kSceneCount) EXPECT_GE(std::stoul(m[6]), kScene8EndRow);
+        if (scene + 1 == kSceneCount) {
+            EXPECT_GE(std::stoul(m[6]), kScene8EndRow);
+        }
     }
     EXPECT_EQ(scene, kSceneCount) << r.output;
     for (int n = 1; n <= kSceneCount; ++n)
@@ -92,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         WholeRunCase{"Grey", "5",
                      {"3bd093170ef355d6", "fc40e471a8b0f362", "133f3398e5d84ab6", "a75a6eb22cf6406c", "833e16aeb29611db", "46b78f8bec73c70b", "a67bc8114e78fec2", "bd8514de98664fff"},
                      "ee16034ad746c520"}),
-    [](const ::testing::TestParamInfo<WholeRunCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<WholeRunCase>& c) { return std::string(c.param.name); });
 
 TEST(EndToEnd, TwoHeadlessRunsAreTheSame) {
     const RunResult first = run("\\r3", "--headless --timeline --digest");

@@ -28,7 +28,9 @@ TEST(SceneTable, EachSceneOnTheSongEndsWhereTheNextBegins) {
         EXPECT_NE(scene.setup, nullptr) << i;
         EXPECT_NE(scene.steps.draw, nullptr) << i;
         EXPECT_NE(scene.steps.per_tick, nullptr) << i;
-        if (i + 1 < kSceneCount) EXPECT_EQ(scene_end_position(i), g_demo_scenes[i + 1].start_position) << i;
+        if (i + 1 < kSceneCount) {
+            EXPECT_EQ(scene_end_position(i), g_demo_scenes[i + 1].start_position) << i;
+        }
     }
     EXPECT_NE(g_demo_scenes[kSceneCount - 1].steps.ended, nullptr) << "no scene follows the last to end it";
     // Only scene 1 presents twice, and only scene 2 needs anything of an

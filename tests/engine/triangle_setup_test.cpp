@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         // D = 80, z = 80: half scale.
         ProjectionCase{"FrameHalfScale", project_triangle, 80, {40, 20, 80, 0, 0}, 180, 110},
         ProjectionCase{"GridHalfScale", project_cell_triangle, 80, {40, 20, 80, 0, 0}, 59, 35}),
-    [](const ::testing::TestParamInfo<ProjectionCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ProjectionCase>& c) { return std::string(c.param.name); });
 
 TEST(Projection, MultipliesByDBeforeDividing) {
     // x*D/(D+z) and x*(D/(D+z)) round differently here.
