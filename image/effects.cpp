@@ -206,35 +206,38 @@ void blend_with_prev_and_save() {
     }
 }
 
-// ---- brighten_frame -----------------------------------------------------------
+// ---- min(255, byte + amount): brighten_frame, brighten_bytes ------------------
 
 // An amount past 255 saturates every byte as 255 does.
-void brighten_frame_plain(int amount) {
+void brighten_bytes_plain(std::uint8_t* bytes, int count, int amount) {
     assert(amount >= 0);
     const auto raise = static_cast<std::uint8_t>(std::min(amount, 255));
-    std::uint8_t* bytes = frame_bytes(g_frame);
-    for (int i = 0; i < kFrameBytes; ++i) bytes[i] = add_saturated(bytes[i], raise);
+    for (int i = 0; i < count; ++i) bytes[i] = add_saturated(bytes[i], raise);
 }
 
-// Fast twin of brighten_frame_plain.
-RETRACE_CPU_CLONES static void brighten_frame_fast(int amount) {
+// Fast twin of brighten_bytes_plain: 32 bytes a step, then the plain form for
+// the bytes left over.
+RETRACE_CPU_CLONES static void brighten_bytes_fast(std::uint8_t* bytes, int count, int amount) {
     assert(amount >= 0);
     const Bytes32 raise = Bytes32{} + static_cast<std::uint8_t>(std::min(amount, 255));
-    std::uint8_t* bytes = frame_bytes(g_frame);
-    for (int i = 0; i < kFrameBytes; i += kByteLanes) {
+    int i = 0;
+    for (; i + kByteLanes <= count; i += kByteLanes) {
         Bytes32 f;
         std::memcpy(&f, bytes + i, kByteLanes);
         add_saturated_lanes(f, raise);
         std::memcpy(bytes + i, &f, kByteLanes);
     }
+    brighten_bytes_plain(bytes + i, count - i, amount);
 }
 
-void brighten_frame(int amount) {
+void brighten_bytes(std::uint8_t* bytes, int count, int amount) {
     if constexpr (kPlainForms)
-        brighten_frame_plain(amount);
+        brighten_bytes_plain(bytes, count, amount);
     else
-        brighten_frame_fast(amount);
+        brighten_bytes_fast(bytes, count, amount);
 }
+
+void brighten_frame(int amount) { brighten_bytes(frame_bytes(g_frame), kFrameBytes, amount); }
 
 // ---- add_colours_saturated ----------------------------------------------------
 

@@ -107,7 +107,9 @@ void add_faded_to_frame_from_plain(const std::uint32_t* base, const std::uint32_
                                    std::uint32_t* faded);
 // g_frame[i] = min(255, g_frame[i] + amount) for amount >= 0.
 void brighten_frame(int amount);
-void brighten_frame_plain(int amount);
+// The same over count bytes from bytes, for layers that brighten part of a row.
+void brighten_bytes(std::uint8_t* bytes, int count, int amount);
+void brighten_bytes_plain(std::uint8_t* bytes, int count, int amount);
 // g_prev_frame = g_frame.
 void save_prev_frame();
 // g_frame[i] = (g_frame[i] + g_prev_frame[i]) / 2, rounded down: the plain

@@ -189,7 +189,7 @@ const EffectForms kEffectForms[] = {
      [](int level) { add_faded_to_frame_from(g_picture_b.pixels, g_scratch.pixels, level, g_picture_a.pixels); },
      [](int level) { add_faded_to_frame_from_plain(g_picture_b.pixels, g_scratch.pixels, level, g_picture_a.pixels); }},
     {"brighten_frame", [](int level) { brighten_frame(std::max(level, 0)); },
-     [](int level) { brighten_frame_plain(std::max(level, 0)); }},
+     [](int level) { brighten_bytes_plain(frame_bytes(g_frame), kFrameBytes, std::max(level, 0)); }},
     {"blend_with_prev_and_save", [](int) { blend_with_prev_and_save(); },
      [](int) {
          blend_with_prev();
@@ -233,18 +233,21 @@ TEST(PlainForms, EveryFastEffectWritesWhatItsPlainFormWrites) {
     }
 }
 
-// Runs of every length from 0 to 40 pixels, so that the 8-pixel steps leave
-// every remainder, at each start within a step.
-TEST(PlainForms, ColourAddsOfEveryRunLength) {
+// Runs of every length from 0 to 40 steps, so that the vector steps leave
+// every remainder, at each start within a step: pixels for the colour add,
+// bytes for the brightening.
+TEST(PlainForms, RunsOfEveryLength) {
     Xorshift32 random{2463534242u};
     static FrameBuffer in;
-    for (int start = 0; start < 8; ++start) {
+    for (int start = 0; start < 32; ++start) {
         for (int count = 0; count <= 40; ++count) {
             for (std::uint32_t& p : in.pixels) p = random.next();
             for (std::uint32_t& p : g_frame.pixels) p = random.next();
             std::vector<std::uint32_t> expected(g_frame.pixels, g_frame.pixels + kFramePixels);
             add_colours_saturated_plain(expected.data() + start, in.pixels + start, count);
+            brighten_bytes_plain(reinterpret_cast<std::uint8_t*>(expected.data()) + start, count, start * 9);
             add_colours_saturated(g_frame.pixels + start, in.pixels + start, count);
+            brighten_bytes(frame_bytes(g_frame) + start, count, start * 9);
             ASSERT_EQ(std::memcmp(expected.data(), g_frame.pixels, kFrameBytes), 0) << start << " " << count;
         }
     }
