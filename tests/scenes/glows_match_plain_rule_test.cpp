@@ -16,6 +16,7 @@
 #include "image/image.h"
 #include "scenes/scene2.h"
 #include "scenes/sprites.h"
+#include "tests/scenes/frame_probe.h"
 #include "tests/support/xorshift.h"
 
 namespace {
@@ -52,19 +53,6 @@ const Glow kGlows[] = {
     {"flare grb", flare_at<add_flare_grb>, mapped_flare<map_flare_grb>},
 };
 
-std::vector<std::uint8_t> frame_copy() { return {frame_bytes(g_frame), frame_bytes(g_frame) + kFrameBytes}; }
-
-// The frame that draw leaves from the frame as it is now; the frame itself is
-// left as it was, for the other form to draw on.
-template <typename Draw>
-std::vector<std::uint8_t> drawn_by(Draw draw) {
-    const std::vector<std::uint8_t> start = frame_copy();
-    draw();
-    std::vector<std::uint8_t> drawn = frame_copy();
-    std::memcpy(frame_bytes(g_frame), start.data(), kFrameBytes);
-    return drawn;
-}
-
 // Random bytes everywhere, and depths from a few values so that ties with the
 // sprite's depth, zeros and NaNs all occur.
 void fill_random(Xorshift32& random) {
@@ -96,7 +84,7 @@ TEST(FastGlows, EachAddMatchesItsPlainFormAtEveryCut) {
     for (const Glow& g : kGlows) {
         for (const Place& at : places(random)) {
             fill_random(random);
-            const std::vector<std::uint8_t> expected = drawn_by([&] { g.plain(at.x, at.y, 0.02f); });
+            const auto expected = frame_drawn_by([&] { g.plain(at.x, at.y, 0.02f); });
             g.fast(at.x, at.y, 0.02f);
             ASSERT_EQ(0, std::memcmp(expected.data(), frame_bytes(g_frame), kFrameBytes))
                 << g.name << " at " << at.x << ", " << at.y;
@@ -109,7 +97,7 @@ TEST(FastGlows, SpriteDepthsOutsideTheUsualRange) {
     Xorshift32 random{2463534242u};
     for (const float depth : {std::nanf(""), INFINITY, -INFINITY, 0.0f}) {
         fill_random(random);
-        const std::vector<std::uint8_t> expected = drawn_by([&] { kGlows[0].plain(30, 40, depth); });
+        const auto expected = frame_drawn_by([&] { kGlows[0].plain(30, 40, depth); });
         kGlows[0].fast(30, 40, depth);
         ASSERT_EQ(0, std::memcmp(expected.data(), frame_bytes(g_frame), kFrameBytes)) << depth;
     }
@@ -123,7 +111,7 @@ TEST(FastGlows, TheStripBandMatchesItsPlainForm) {
         for (int phase = 0; phase < 256; phase += 7) {
             fill_random(random);
             for (auto& p : g_prev_frame.pixels) p = random.next();
-            const auto expected = drawn_by([&] { add_strip_band_plain(static_cast<std::uint8_t>(phase), row); });
+            const auto expected = frame_drawn_by([&] { add_strip_band_plain(static_cast<std::uint8_t>(phase), row); });
             add_strip_band(static_cast<std::uint8_t>(phase), row);
             ASSERT_EQ(0, std::memcmp(expected.data(), frame_bytes(g_frame), kFrameBytes)) << phase << " " << row;
         }
@@ -153,7 +141,7 @@ TEST(FastGlows, TheFlareSpheresMatchTheirPlainForm) {
             std::copy(std::begin(edges), std::end(edges), g_sphere_turned + 100 * round);
             MappedFlare flare;
             sphere.map(&flare);
-            const auto expected = drawn_by([&] { draw_flares_plain(flare); });
+            const auto expected = frame_drawn_by([&] { draw_flares_plain(flare); });
             sphere.draw();
             ASSERT_EQ(0, std::memcmp(expected.data(), frame_bytes(g_frame), kFrameBytes)) << sphere.name << " " << round;
         }
