@@ -28,9 +28,9 @@ void add_sprite_grb(int x, int y, float depth);  // blue <- green, green <- red,
 // through the mapping's channels: the two agree while g_sprite stays as it
 // was mapped.
 struct MappedSprite {
-    GlowChannels channels;  // the mapping
     std::uint32_t pixels[kSpriteSide * kSpriteSide];
     std::uint8_t first_pixel[kSpriteSide], end_pixel[kSpriteSide];  // the row's columns that are not all black
+    GlowChannels channels;  // the mapping
 };
 void map_sprite_bgr(MappedSprite* sprite);
 void map_sprite_rgb(MappedSprite* sprite);
@@ -52,12 +52,12 @@ extern std::uint8_t g_flare[kFlareSide * kFlareSide * 4];
 void add_flare_bgr(int x, int y);
 void add_flare_grb(int x, int y);
 // The same in two steps, for many flares of one mapping: the drawn texels
-// with their bytes moved once, then added at each corner (by the plain form
-// through the channels, as for the sprites).
+// with their bytes moved once, then added at each corner; the plain form of
+// the add reads g_flare through the channels, as for the sprites.
 constexpr int kFlareDrawn = kFlareSide / 2;  // every second texel row and column
 struct MappedFlare {
-    GlowChannels channels;  // the mapping
     std::uint32_t rows[kFlareDrawn][kFlareDrawn];
+    GlowChannels channels;  // the mapping
 };
 void map_flare_bgr(MappedFlare* flare);
 void map_flare_grb(MappedFlare* flare);
