@@ -253,8 +253,11 @@ void add_colours_saturated_plain(std::uint32_t* out_pixels, const std::uint32_t*
 
 // Fast twin of add_colours_saturated_plain: 8 pixels a step, with the fourth
 // bytes of the source masked to 0 so that the frame's stay; the plain form
-// adds the pixels left over.
-RETRACE_CPU_CLONES static void add_colours_saturated_fast(std::uint32_t* out_pixels, const std::uint32_t* in_pixels,
+// adds the pixels left over. Flattened, so that the plain form is inlined:
+// GCC leaves a jump from the AVX2 clone into it without a vzeroupper, and the
+// dirty upper halves of the vector registers then slow the scalar code that
+// runs after it.
+[[gnu::flatten]] RETRACE_CPU_CLONES static void add_colours_saturated_fast(std::uint32_t* out_pixels, const std::uint32_t* in_pixels,
                                                          int count) {
     std::uint8_t* out = bytes_of(out_pixels);
     const std::uint8_t* in = bytes_of(in_pixels);
