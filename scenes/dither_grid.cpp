@@ -48,24 +48,48 @@ constexpr std::array<GlyphRow, 256> kGlyphRowPixels = make_glyph_rows();
 
 }  // namespace
 
-// Per pixel: the picture's blue, green and red replace the frame's when any
-// of the three is above kOverlayDark. Eight pixels at once: the bytes above
-// the threshold, then the pixels with such a byte among their colour bytes.
+// The plain forms, one pixel after another.
+
+void expand_cells_dithered_plain() {
+    for (int i = 0; i < kCellRows; ++i) {
+        for (int j = 0; j < kCellColumns / 2; ++j) {
+            const int left = g_cell_shade[i * kCellColumns + 2 * j];
+            const int right = g_cell_shade[i * kCellColumns + 2 * j + 1];
+            // A level above 15 would pick a glyph outside the table.
+            assert(left <= kTopLevel && right <= kTopLevel);
+            for (int l = 0; l < kGlyphRows; ++l) {
+                const int bits = g_dither_glyphs[kGlyphCount * l + left + 16 * right];
+                for (int p = 0; p < kGlyphWidth; ++p) {
+                    const int x = kGlyphWidth * j + p, y = kGlyphRows * i + l;
+                    std::uint8_t* out = frame_bytes(g_frame) + 4 * (y * kFrameWidth + x);
+                    out[0] = out[1] = out[2] = (bits >> (7 - p) & 1) != 0 ? 255 : 0;
+                }
+            }
+        }
+    }
+}
+
+void overlay_picture() {
+    const auto* picture = reinterpret_cast<const std::uint8_t*>(g_texture);
+    for (int i = 0; i < kFramePixels; ++i) {
+        const std::uint8_t* in = picture + 4 * i;
+        if (in[0] > kOverlayDark || in[1] > kOverlayDark || in[2] > kOverlayDark)
+            std::memcpy(frame_bytes(g_frame) + 4 * i, in, 3);
+    }
+}
+
+// The picture's pixels that have a colour byte above kOverlayDark, eight at
+// once: the bytes above the threshold, then the pixels with such a byte among
+// their colour bytes.
 [[gnu::always_inline]] inline void bright_pixels(const Words8& picture, Words8& bright) {
     const auto above = reinterpret_cast<Words8>(reinterpret_cast<Bytes32>(picture) > kOverlayDark);
     bright = reinterpret_cast<Words8>((above & kColourMask) != 0);
 }
 
-// f's colour bytes become the picture's where it is bright.
-[[gnu::always_inline]] inline void overlay_lanes(Words8& f, const Words8& picture) {
-    Words8 bright;
-    bright_pixels(picture, bright);
-    f = bright ? (f & kFourthByte) | (picture & kColourMask) : f;
-}
-
-// Each glyph row goes out as one 8-pixel word from kGlyphRowPixels; the
-// fourth byte of every frame pixel stays. With a picture, it is laid over
-// each word before the word is stored.
+// Fast twin of expand_cells_dithered_plain and, with a picture, of it followed
+// by overlay_picture: each glyph row goes out as one 8-pixel word from
+// kGlyphRowPixels, with the picture laid over the word before it is stored;
+// the fourth byte of every frame pixel stays.
 RETRACE_CPU_CLONES static void expand_cells(const std::uint32_t* picture) {
     for (int i = 0; i < kCellRows; ++i) {
         // The glyph of each cell pair, then the frame rows it covers, left to right.
@@ -73,7 +97,6 @@ RETRACE_CPU_CLONES static void expand_cells(const std::uint32_t* picture) {
         int glyph_of_pair[kCellColumns / 2];
         for (int j = 0; j < kCellColumns / 2; ++j) {
             const int left = cells[2 * j], right = cells[2 * j + 1];
-            // A level above 15 would pick a glyph outside the table.
             assert(left <= kTopLevel && right <= kTopLevel);
             glyph_of_pair[j] = left + 16 * right;
         }
@@ -98,17 +121,19 @@ RETRACE_CPU_CLONES static void expand_cells(const std::uint32_t* picture) {
     }
 }
 
-void expand_cells_dithered() { expand_cells(nullptr); }
+void expand_cells_dithered() {
+    if constexpr (kPlainForms)
+        expand_cells_dithered_plain();
+    else
+        expand_cells(nullptr);
+}
 
-void expand_cells_under_picture() { expand_cells(g_texture); }
-
-RETRACE_CPU_CLONES void overlay_picture() {
-    for (int i = 0; i < kFramePixels; i += kLanes) {
-        Words8 picture, f;
-        std::memcpy(&picture, g_texture + i, sizeof picture);
-        std::memcpy(&f, g_frame.pixels + i, sizeof f);
-        overlay_lanes(f, picture);
-        std::memcpy(g_frame.pixels + i, &f, sizeof f);
+void expand_cells_under_picture() {
+    if constexpr (kPlainForms) {
+        expand_cells_dithered_plain();
+        overlay_picture();
+    } else {
+        expand_cells(g_texture);
     }
 }
 

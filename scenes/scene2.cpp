@@ -156,16 +156,21 @@ static void shape_sphere(float phase, double radius, double ripple) {
 void shape_sphere_large(float phase) { shape_sphere(phase, 80.0, 30.0); }
 void shape_sphere_small(float phase) { shape_sphere(phase, 50.0, 20.0); }
 
-// The plain rule for one point v of g_sphere_turned: skipped unless it lies in
-// front of the centre of projection, or closer than one unit (v.z > 1 - d);
-// otherwise a flare at corner trunc(v.x * d / (d + v.z) + kFlareLeft),
-// trunc(v.y * d / (d + v.z) + kFlareTop). Here eight points are projected at
-// a time, each lane in the same float operations, before their flares are
-// added in the points' order; the flare is mapped once, by map.
-RETRACE_CPU_CLONES static void draw_flares(void (*map)(MappedFlare*)) {
+void draw_flares_plain(const MappedFlare& flare) {
+    const float d = g_view_dist;
+    for (const Vec3& v : g_sphere_turned) {
+        if (v.z <= 1.0f - d) continue;  // behind the centre of projection, or closer than one unit
+        add_mapped_flare(flare, trunc_to_int(v.x * d / (d + v.z) + kFlareLeft),
+                         trunc_to_int(v.y * d / (d + v.z) + kFlareTop));
+    }
+}
+
+// Fast twin of draw_flares_plain: eight points projected at a time, each lane
+// in the same float operations, before their flares are added in the points'
+// order. A point whose z is NaN, which the plain form projects off the
+// screen, is skipped here.
+RETRACE_CPU_CLONES static void draw_flares_fast(const MappedFlare& flare) {
     static_assert(kSpherePoints % kLanes == 0);
-    MappedFlare flare;
-    map(&flare);
     const float d = g_view_dist;
     for (int i = 0; i < kSpherePoints; i += kLanes) {
         Floats8 x, y, z;
@@ -184,12 +189,38 @@ RETRACE_CPU_CLONES static void draw_flares(void (*map)(MappedFlare*)) {
     }
 }
 
+// The flare is mapped once, by map.
+static void draw_flares(void (*map)(MappedFlare*)) {
+    MappedFlare flare;
+    map(&flare);
+    if constexpr (kPlainForms)
+        draw_flares_plain(flare);
+    else
+        draw_flares_fast(flare);
+}
+
 void draw_flares_bgr() { draw_flares(map_flare_bgr); }
 void draw_flares_grb() { draw_flares(map_flare_grb); }
 
-// Screen column c gets strip column t, where t steps from phase + 1 (an 8-bit
-// sum) and goes back to 0 after 249: runs of whole strip columns.
-void add_strip_band(std::uint8_t phase, int row) {
+void add_strip_band_plain(std::uint8_t phase, int row) {
+    const std::uint8_t* strip = frame_bytes(g_prev_frame);
+    for (int r = 0; r < kBandRows; ++r) {
+        if (row + r < 0 || row + r >= kFrameHeight) continue;
+        std::uint8_t t = phase;
+        for (int c = 0; c < kFrameWidth; ++c) {
+            ++t;
+            if (t > kBandPhaseTop) t = 0;
+            const std::uint8_t* in = strip + 4 * (r * kStripWidth + t);
+            std::uint8_t* out = frame_bytes(g_frame) + 4 * ((row + r) * kFrameWidth + c);
+            for (int b = 0; b < 3; ++b) out[b] = add_saturated(out[b], in[b]);
+        }
+    }
+}
+
+// Fast twin of add_strip_band_plain: runs of whole strip columns, t from phase
+// + 1 (an 8-bit sum) to 249 and then from 0, each added by
+// add_colours_saturated.
+static void add_strip_band_runs(std::uint8_t phase, int row) {
     const std::uint32_t* strip = g_prev_frame.pixels;
     int first = static_cast<std::uint8_t>(phase + 1);
     if (first > kBandPhaseTop) first = 0;
@@ -204,6 +235,13 @@ void add_strip_band(std::uint8_t phase, int row) {
             c += run;
         }
     }
+}
+
+void add_strip_band(std::uint8_t phase, int row) {
+    if constexpr (kPlainForms)
+        add_strip_band_plain(phase, row);
+    else
+        add_strip_band_runs(phase, row);
 }
 
 static void add_bands() {

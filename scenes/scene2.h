@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/engine.h"
+#include "scenes/sprites.h"
 
 constexpr int kSpherePoints = 1024;  // 32 meridians of 32 points
 
@@ -45,6 +46,14 @@ void shape_sphere_small(float phase);  // R 50, A 20
 // Project every point of g_sphere_turned and add one 8x8 flare there.
 void draw_flares_bgr();
 void draw_flares_grb();
+// Their plain form, one point after another, with the flare mapped: point v
+// is skipped unless v.z > 1 - d (d = g_view_dist), else it gets a flare at
+// corner trunc(v.x d / (d + v.z) + 152), trunc(v.y d / (d + v.z) + 92).
+void draw_flares_plain(const MappedFlare& flare);
 // Adds rows 0..13 of the 256x20 strip in g_prev_frame to screen rows row..row+13,
 // strip column phase+1+c (wrapping after 249) at screen column c.
 void add_strip_band(std::uint8_t phase, int row);
+// Its plain form, one pixel after another: for each row, t = phase; for each
+// screen column t = t + 1 (8-bit), 0 if above 249, and strip texel t's blue,
+// green and red added to the frame pixel with saturation.
+void add_strip_band_plain(std::uint8_t phase, int row);

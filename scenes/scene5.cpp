@@ -102,13 +102,23 @@ void sample_grid() {
     }
 }
 
+void blend_thumbnail_plain(int x0, int y0) {
+    for (int r = 0; r < kThumbHeight; ++r) {
+        for (int c = 0; c < kThumbWidth; ++c) {
+            const std::uint8_t* in = g_thumb + 4 * (r * kThumbWidth + c);
+            std::uint8_t* out = frame_bytes(g_frame) + 4 * ((y0 + r) * kFrameWidth + x0 + c);
+            for (int b = 0; b < 3; ++b) out[b] = static_cast<std::uint8_t>((out[b] + in[b]) / 2);
+        }
+    }
+}
+
 // Eight pixel words a step.
 static_assert(kThumbWidth % kLanes == 0);
 
-// Each colour byte becomes (out + in) / 2 rounded down: the shared bits plus
-// half of the differing ones, the halves kept inside their bytes by 0x7F.
-RETRACE_CPU_CLONES void blend_thumbnail(int x0, int y0) {
-    assert(x0 >= 0 && x0 + kThumbWidth <= kFrameWidth && y0 >= 0 && y0 + kThumbHeight <= kFrameHeight);
+// Fast twin of blend_thumbnail_plain: each colour byte becomes (out + in) / 2
+// rounded down as the shared bits plus half of the differing ones, the halves
+// kept inside their bytes by 0x7F.
+RETRACE_CPU_CLONES static void blend_thumbnail_fast(int x0, int y0) {
     std::uint8_t* frame = frame_bytes(g_frame);
     for (int r = 0; r < kThumbHeight; ++r) {
         for (int c = 0; c < kThumbWidth; c += 8) {
@@ -124,9 +134,29 @@ RETRACE_CPU_CLONES void blend_thumbnail(int x0, int y0) {
     }
 }
 
-// Eight pixels a step; in the step that holds the split, the lanes at and
-// right of it keep the frame's pixels.
-RETRACE_CPU_CLONES void copy_left_swapped() {
+void blend_thumbnail(int x0, int y0) {
+    assert(x0 >= 0 && x0 + kThumbWidth <= kFrameWidth && y0 >= 0 && y0 + kThumbHeight <= kFrameHeight);
+    if constexpr (kPlainForms)
+        blend_thumbnail_plain(x0, y0);
+    else
+        blend_thumbnail_fast(x0, y0);
+}
+
+void copy_left_swapped_plain() {
+    for (int y = 0; y < kFrameHeight; ++y) {
+        for (int x = 0; x < g_split[y]; ++x) {
+            const std::uint8_t* in = frame_bytes(g_scratch) + 4 * (y * kFrameWidth + x);
+            std::uint8_t* out = frame_bytes(g_frame) + 4 * (y * kFrameWidth + x);
+            out[0] = in[0];
+            out[1] = in[2];
+            out[2] = in[1];
+        }
+    }
+}
+
+// Fast twin of copy_left_swapped_plain: eight pixels a step; in the step that
+// holds the split, the lanes at and right of it keep the frame's pixels.
+RETRACE_CPU_CLONES static void copy_left_swapped_fast() {
     static_assert(kFrameWidth % 8 == 0);
     const Words8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
     const std::uint8_t* scratch = frame_bytes(g_scratch);
@@ -147,6 +177,13 @@ RETRACE_CPU_CLONES void copy_left_swapped() {
             std::memcpy(frame + i, &out, sizeof out);
         }
     }
+}
+
+void copy_left_swapped() {
+    if constexpr (kPlainForms)
+        copy_left_swapped_plain();
+    else
+        copy_left_swapped_fast();
 }
 
 int pulse_fade_level(float pulse) { return trunc_to_int(std::sin(double{pulse}) * 127.0 + 128.0); }

@@ -44,8 +44,10 @@ void sample_grid();
 // g_frame's blue, green, red at (x0 + c, y0 + r) = (frame + g_thumb) / 2,
 // rounded down; the block must lie inside the frame.
 void blend_thumbnail(int x0, int y0);
+void blend_thumbnail_plain(int x0, int y0);  // its plain form, one byte after another
 // Columns 0 .. g_split[y]-1 of each row from g_scratch into g_frame, with
 // green and red exchanged; the fourth bytes stay.
 void copy_left_swapped();
+void copy_left_swapped_plain();  // its plain form, one pixel after another
 // How far the pulsing picture is darkened: trunc(sin(pulse)*127 + 128), 1..255.
 int pulse_fade_level(float pulse);

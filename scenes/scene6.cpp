@@ -9,9 +9,7 @@
 
 #include "embedded_assets.h"
 #include "engine/engine.h"
-#include "simd/lanes.h"
 #include "image/image.h"
-#include "simd/cpu_clones.h"
 #include "scenes/scene6.h"
 #include "scenes/animation.h"
 #include "shell/shell.h"
@@ -75,24 +73,14 @@ void draw_flat_mesh() {
 }
 
 // Every byte of a bar, the fourth one of each pixel included, gets
-// add_saturated(byte, level), 32 bytes a step.
-static_assert(kBarBytes % sizeof(Bytes32) == 0);
-
-RETRACE_CPU_CLONES void draw_bands(float phase) {
+// add_saturated(byte, level).
+void draw_bands(float phase) {
     std::uint8_t* frame = frame_bytes(g_frame);
     float p = phase;
     for (int i = 0; i < kBarCount; ++i) {
-        const auto level = static_cast<std::uint8_t>(trunc_to_int(kBarSwing * std::sin(double{p}) + kBarMean));
-        const Bytes32 levels = Bytes32{} + level;
-        for (int r = 0; r < kBarRows; ++r) {
-            std::uint8_t* row = frame + 4 * kFrameWidth * (kBarTop + kBarPitch * i + r) + kBarFirstByte;
-            for (int b = 0; b < kBarBytes; b += static_cast<int>(sizeof(Bytes32))) {
-                Bytes32 bytes;
-                std::memcpy(&bytes, row + b, sizeof bytes);
-                add_saturated_lanes(bytes, levels);
-                std::memcpy(row + b, &bytes, sizeof bytes);
-            }
-        }
+        const int level = trunc_to_int(kBarSwing * std::sin(double{p}) + kBarMean);
+        for (int r = 0; r < kBarRows; ++r)
+            brighten_bytes(frame + 4 * kFrameWidth * (kBarTop + kBarPitch * i + r) + kBarFirstByte, kBarBytes, level);
         p += 1.0f;
     }
 }

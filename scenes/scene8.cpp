@@ -4,6 +4,7 @@
 // that starts from scene 7's last frame. From position 29 the screen darkens,
 // and the scene, and with it the demo, ends at row 50 of that position.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -111,11 +112,31 @@ void draw_tower(float spacing) {
 constexpr int kRowBytes = kFrameWidth * 4;
 static_assert(kRowBytes % sizeof(Bytes32) == 0);
 
-// add_wave_picture; with `trail`, each finished block is then averaged with
-// g_prev_frame's, kept there as the trail's next frame, and shown in g_frame
-// darkened by `darkening`: max(0, byte - darkening).
-RETRACE_CPU_CLONES static void add_wave_rows(const std::uint32_t* picture, float phase, bool trail,
-                                            std::uint8_t darkening) {
+// -200 where sin p = -1 (the picture darkened by 200), 0 where it is 1. A p
+// that is not finite gives INT_MIN, which takes every byte to 0 as any offset
+// of -255 or less does.
+static int wave_offset(float p) { return trunc_to_int(std::sin(double{p}) * 100.0 - 100.0); }
+
+void add_wave_picture(const std::uint32_t* picture, float phase) {
+    const auto* in = reinterpret_cast<const std::uint8_t*>(picture);
+    std::uint8_t* frame = frame_bytes(g_frame);
+    float p = phase;
+    for (int r = 0; r < kFrameHeight; ++r) {
+        const std::int64_t offset = wave_offset(p);
+        for (int i = r * kRowBytes; i < (r + 1) * kRowBytes; ++i) {
+            const int v = static_cast<int>(std::max<std::int64_t>(0, in[i] + offset));
+            frame[i] = static_cast<std::uint8_t>(std::min(255, v + frame[i]));
+        }
+        advance(p, 0.2);
+    }
+}
+
+// Fast twin of add_wave_picture, then blend_with_prev, save_prev_frame and
+// fade_buffer(darkening, g_frame), in one pass of 32 bytes a step: each
+// finished block is averaged with g_prev_frame's, kept there as the trail's
+// next frame, and shown in g_frame darkened, max(0, byte - darkening).
+RETRACE_CPU_CLONES static void add_wave_rows_to_trail(const std::uint32_t* picture, float phase,
+                                                     std::uint8_t darkening) {
     const auto* in = reinterpret_cast<const std::uint8_t*>(picture);
     std::uint8_t* out = frame_bytes(g_frame);
     std::uint8_t* kept = frame_bytes(g_prev_frame);
@@ -123,37 +144,39 @@ RETRACE_CPU_CLONES static void add_wave_rows(const std::uint32_t* picture, float
     fade += darkening;
     float p = phase;
     for (int r = 0; r < kFrameHeight; ++r) {
-        // -200 where sin p = -1 (the picture darkened by 200), 0 where it is 1.
-        // A p that is not finite gives INT_MIN, which takes every byte to 0 as
-        // any offset of -255 or less does (and which cannot be negated).
-        const int offset = trunc_to_int(std::sin(double{p}) * 100.0 - 100.0);
+        // The offset negated, at most 255 (INT_MIN cannot be negated).
+        const int offset = wave_offset(p);
         const auto amount = static_cast<std::uint8_t>(offset <= -255 ? 255 : -offset);
         Bytes32 darken = {};
         darken += amount;
         for (int i = r * kRowBytes; i < (r + 1) * kRowBytes; i += static_cast<int>(sizeof(Bytes32))) {
-            Bytes32 v, f;
+            Bytes32 v, f, before;
             std::memcpy(&v, in + i, sizeof v);
             std::memcpy(&f, out + i, sizeof f);
             subtract_clamped_lanes(v, darken);  // max(0, v + offset)
             add_saturated_lanes(f, v);
-            if (trail) {
-                Bytes32 before;
-                std::memcpy(&before, kept + i, sizeof before);
-                average_lanes(f, before);
-                std::memcpy(kept + i, &f, sizeof f);
-                subtract_clamped_lanes(f, fade);
-            }
+            std::memcpy(&before, kept + i, sizeof before);
+            average_lanes(f, before);
+            std::memcpy(kept + i, &f, sizeof f);
+            subtract_clamped_lanes(f, fade);
             std::memcpy(out + i, &f, sizeof f);
         }
         advance(p, 0.2);
     }
 }
 
-void add_wave_picture(const std::uint32_t* picture, float phase) { add_wave_rows(picture, phase, false, 0); }
+void add_wave_picture_to_trail(const std::uint32_t* picture, float phase, int darkening) {
+    if constexpr (kPlainForms) {
+        add_wave_picture(picture, phase);
+        blend_with_prev();
+        save_prev_frame();
+        fade_buffer(darkening, g_frame.pixels);
+    } else {
+        add_wave_rows_to_trail(picture, phase, fade_amount(darkening));
+    }
+}
 
-// g_frame cleared, the eye placed from orbit and wobble_y, and the tower at
-// the current spacing drawn into it over a cleared depth buffer.
-static void draw_tower_on_black() {
+void draw_tower_on_black() {
     const Scene8State& s = g_scene8;
     std::memset(g_frame.pixels, 0, kFrameBytes);
     g_cam_eye = {static_cast<float>(std::sin(double{s.orbit}) * kOrbitRadius),
@@ -166,18 +189,10 @@ static void draw_tower_on_black() {
     draw_tower(tower_spacing(s.spread_angle));
 }
 
-void draw_tower_and_picture() {
-    draw_tower_on_black();
-    add_wave_picture(g_texture, g_scene8.wave_phase);
-}
-
 void scene8_draw() {
     draw_tower_on_black();
-    // The picture, the blend with the trail and its save, and past position
-    // 28 the darkening, in one pass over the frame: the darkening is shown
-    // but never enters the trail.
     const int level = g_music_pos > kScene8FadePosition - 1 ? g_scene8.fade_out : 0;
-    add_wave_rows(g_texture, g_scene8.wave_phase, true, fade_amount(level));
+    add_wave_picture_to_trail(g_texture, g_scene8.wave_phase, level);
 }
 
 // ---- per-tick update ------------------------------------------------------------

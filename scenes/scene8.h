@@ -34,15 +34,15 @@ extern Scene8State g_scene8;  // written by scene8_setup and scene8_per_tick
 // tick clock runs on from the scene before.
 void scene8_setup();
 bool scene8_ended();  // the song is at row 50 of position 29
-// The tower and the picture (draw_tower_and_picture), blended into the trail
-// and saved as its next frame; then, past position 28, darkened by fade_out.
+// The tower (draw_tower_on_black) and over it the picture in g_texture with
+// its light bands (add_wave_picture), blended into the trail and saved as its
+// next frame; then, past position 28, darkened by fade_out.
 void scene8_draw();
 void scene8_per_tick();
 
-// g_frame cleared, the eye placed from orbit and wobble_y, and over the tower
-// at the current spacing the picture in g_texture added with its light bands:
-// everything of a frame that comes before the trail.
-void draw_tower_and_picture();
+// g_frame cleared, the eye placed from orbit and wobble_y, and the tower at
+// the current spacing drawn into it over a cleared depth buffer.
+void draw_tower_on_black();
 // 80 sin(spread_angle) + 130, so 50..210: the distance between neighbouring
 // cube centres in a layer.
 float tower_spacing(float spread_angle);
@@ -56,5 +56,11 @@ void place_cube(float dx, float dy, float dz);
 void draw_cube();
 // picture (64000 pixels) added into g_frame, saturating, with every byte of
 // row r first darkened by -trunc(100 sin(p) - 100) (0..200, at least 0 after),
-// where p starts at phase and grows by 0.2 a row.
+// where p starts at phase and grows by 0.2 a row. A plain form, one byte after
+// another.
 void add_wave_picture(const std::uint32_t* picture, float phase);
+// add_wave_picture(picture, phase) over the drawing in g_frame, the trail's
+// blend_with_prev and save_prev_frame, then fade_buffer(darkening, g_frame):
+// shown, but never fed back into the trail. Those four steps are its plain
+// form; the fast one is a single pass.
+void add_wave_picture_to_trail(const std::uint32_t* picture, float phase, int darkening);

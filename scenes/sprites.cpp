@@ -5,10 +5,10 @@
 //
 // The plain rule for one pixel: frame blue, green and red each plus the
 // source byte the mapping sends there, with saturation, the fourth byte
-// kept. The sprite or flare is mapped once, its bytes moved to where they are
-// added; add_mapped_pixel and the lanes of the 8-pixel steps then add it, and
-// a test holds both forms to a plain copy of the rule on random pictures,
-// depths and corners.
+// kept. add_sprite_plain and add_flare_plain state it one pixel after
+// another. Their fast twins map the sprite or flare once, its bytes moved to
+// where they are added, and add the mapped pixels 8 at a time; a build with
+// RETRACE_PLAIN runs the plain forms in their place.
 
 #include <algorithm>
 #include <cstdint>
@@ -28,6 +28,8 @@ namespace {
 // blue, 1 green, 2 red); the frame's fourth byte stays.
 template <int kToBlue, int kToGreen, int kToRed>
 struct Mapping {
+    static constexpr GlowChannels kChannels{kToBlue, kToGreen, kToRed};
+
     // Source pixels with their bytes moved to where they are added, and a zero
     // fourth byte, which leaves the frame's as it is: one byte shuffle within
     // each pixel. (In place: vectors are never passed by value, whose
@@ -42,6 +44,49 @@ struct Mapping {
         in = reinterpret_cast<Words8>(moved) & 0x00FFFFFFu;
     }
 };
+
+// ---- the plain forms --------------------------------------------------------------
+
+// The frame pixel at screen column x, row y, or -1 off the screen (64-bit, so
+// that a corner near the int range cannot overflow).
+int frame_pixel(std::int64_t x, std::int64_t y) {
+    const bool on_screen = x >= 0 && x < kFrameWidth && y >= 0 && y < kFrameHeight;
+    return on_screen ? static_cast<int>(y * kFrameWidth + x) : -1;
+}
+
+// The plain rule for one pixel: the source bytes that from sends to frame
+// blue, green and red, each added with saturation; the fourth byte stays.
+void add_pixel(const GlowChannels& from, std::uint8_t* out, const std::uint8_t* in) {
+    out[0] = add_saturated(out[0], in[from.to_blue]);
+    out[1] = add_saturated(out[1], in[from.to_green]);
+    out[2] = add_saturated(out[2], in[from.to_red]);
+}
+
+// Sprite pixel (r, c) onto screen pixel (x + c, y + r), where that lies on the
+// screen and g_zbuffer holds at most depth there.
+void add_sprite_plain(const GlowChannels& from, int x, int y, float depth) {
+    const auto* sprite = reinterpret_cast<const std::uint8_t*>(g_sprite);
+    for (int r = 0; r < kSpriteSide; ++r) {
+        for (int c = 0; c < kSpriteSide; ++c) {
+            const int pixel = frame_pixel(std::int64_t{x} + c, std::int64_t{y} + r);
+            if (pixel >= 0 && g_zbuffer[pixel] <= depth)
+                add_pixel(from, frame_bytes(g_frame) + 4 * pixel, sprite + 4 * (r * kSpriteSide + c));
+        }
+    }
+}
+
+// Texel (2k, 2c) of g_flare onto screen pixel (x + c, y + k), where that lies
+// on the screen.
+void add_flare_plain(const GlowChannels& from, int x, int y) {
+    for (int k = 0; k < kFlareDrawn; ++k) {
+        for (int c = 0; c < kFlareDrawn; ++c) {
+            const int pixel = frame_pixel(std::int64_t{x} + c, std::int64_t{y} + k);
+            if (pixel >= 0) add_pixel(from, frame_bytes(g_frame) + 4 * pixel, g_flare + 4 * (2 * k * kFlareSide + 2 * c));
+        }
+    }
+}
+
+// ---- the fast forms ----------------------------------------------------------------
 
 [[gnu::always_inline]] inline void add_lanes(std::uint8_t* out, const Words8& in) {
     Bytes32 f;
@@ -71,9 +116,12 @@ struct Span {
 constexpr int kSpriteBlocks = kSpriteSide / kLanes;
 
 // g_sprite's pixels with their bytes moved for the mapping, and each row's
-// first and last blocks of eight that are not all black.
+// first and last blocks of eight that are not all black. The plain form reads
+// g_sprite through the channels alone.
 template <typename M>
 [[gnu::always_inline]] inline void map_sprite(MappedSprite& out) {
+    out.channels = M::kChannels;
+    if constexpr (kPlainForms) return;
     for (int r = 0; r < kSpriteSide; ++r) {
         int first = kSpriteBlocks, last = -1;
         for (int b = 0; b < kSpriteBlocks; ++b) {
@@ -94,8 +142,9 @@ template <typename M>
     }
 }
 
-// Black pixels add nothing, so each row is added only between its first and
-// last blocks that are not all black.
+// Fast twin of add_sprite_plain: the mapped pixels 8 at a time, each lane
+// passing the depth test on its own. Black pixels add nothing, so each row is
+// added only between its first and last blocks that are not all black.
 [[gnu::always_inline]] inline void add_sprite_rows(const MappedSprite& sprite, int x, int y, float depth) {
     std::uint8_t* frame = frame_bytes(g_frame);
     const Span rows = on_screen(y, kSpriteSide, kFrameHeight);
@@ -126,9 +175,12 @@ template <typename M>
 static_assert(kFlareDrawn == kLanes);
 
 // The drawn texels of g_flare, every second row and column, with their bytes
-// moved for the mapping.
+// moved for the mapping. The plain form reads g_flare through the channels
+// alone.
 template <typename M>
 [[gnu::always_inline]] inline void map_flare(MappedFlare& out) {
+    out.channels = M::kChannels;
+    if constexpr (kPlainForms) return;
     for (int k = 0; k < kFlareDrawn; ++k) {
         const std::uint8_t* texels = g_flare + 4 * (2 * k * kFlareSide);
         Words8 left, right;
@@ -147,7 +199,8 @@ template <typename M>
     add_lanes(frame + 4 * ((y + k) * kFrameWidth + x), row);
 }
 
-// Rows that lie across the screen's left or right edge go pixel by pixel.
+// Fast twin of add_flare_plain: each mapped row of 8 pixels in one step. Rows
+// that lie across the screen's left or right edge go pixel by pixel.
 [[gnu::always_inline]] inline void add_flare_rows(const MappedFlare& flare, int x, int y) {
     std::uint8_t* frame = frame_bytes(g_frame);
     const Span rows = on_screen(y, kFlareDrawn, kFrameHeight);
@@ -175,36 +228,30 @@ using Grb = Mapping<1, 2, 0>;
 
 }  // namespace
 
+void add_sprite_bgr(int x, int y, float depth) { add_sprite_plain(Bgr::kChannels, x, y, depth); }
+void add_sprite_rgb(int x, int y, float depth) { add_sprite_plain(Rgb::kChannels, x, y, depth); }
+void add_sprite_grb(int x, int y, float depth) { add_sprite_plain(Grb::kChannels, x, y, depth); }
+
 RETRACE_CPU_CLONES void map_sprite_bgr(MappedSprite* sprite) { map_sprite<Bgr>(*sprite); }
 RETRACE_CPU_CLONES void map_sprite_rgb(MappedSprite* sprite) { map_sprite<Rgb>(*sprite); }
 RETRACE_CPU_CLONES void map_sprite_grb(MappedSprite* sprite) { map_sprite<Grb>(*sprite); }
 
 RETRACE_CPU_CLONES void add_mapped_sprite(const MappedSprite& sprite, int x, int y, float depth) {
-    add_sprite_rows(sprite, x, y, depth);
+    if constexpr (kPlainForms)
+        add_sprite_plain(sprite.channels, x, y, depth);
+    else
+        add_sprite_rows(sprite, x, y, depth);
 }
 
-// One call maps the whole sprite: for many sprites, map once and add each.
-static void add_sprite(void (*map)(MappedSprite*), int x, int y, float depth) {
-    static MappedSprite sprite;
-    map(&sprite);
-    add_mapped_sprite(sprite, x, y, depth);
-}
-
-void add_sprite_bgr(int x, int y, float depth) { add_sprite(map_sprite_bgr, x, y, depth); }
-void add_sprite_rgb(int x, int y, float depth) { add_sprite(map_sprite_rgb, x, y, depth); }
-void add_sprite_grb(int x, int y, float depth) { add_sprite(map_sprite_grb, x, y, depth); }
+void add_flare_bgr(int x, int y) { add_flare_plain(Bgr::kChannels, x, y); }
+void add_flare_grb(int x, int y) { add_flare_plain(Grb::kChannels, x, y); }
 
 RETRACE_CPU_CLONES void map_flare_bgr(MappedFlare* flare) { map_flare<Bgr>(*flare); }
 RETRACE_CPU_CLONES void map_flare_grb(MappedFlare* flare) { map_flare<Grb>(*flare); }
 
-RETRACE_CPU_CLONES void add_mapped_flare(const MappedFlare& flare, int x, int y) { add_flare_rows(flare, x, y); }
-
-// Likewise for one flare.
-static void add_flare(void (*map)(MappedFlare*), int x, int y) {
-    MappedFlare flare;
-    map(&flare);
-    add_mapped_flare(flare, x, y);
+RETRACE_CPU_CLONES void add_mapped_flare(const MappedFlare& flare, int x, int y) {
+    if constexpr (kPlainForms)
+        add_flare_plain(flare.channels, x, y);
+    else
+        add_flare_rows(flare, x, y);
 }
-
-void add_flare_bgr(int x, int y) { add_flare(map_flare_bgr, x, y); }
-void add_flare_grb(int x, int y) { add_flare(map_flare_grb, x, y); }

@@ -5,22 +5,32 @@
 
 #include "image/image.h"
 
+// Which source byte (0 blue, 1 green, 2 red of a sprite pixel or flare texel)
+// frame blue, green and red each get.
+struct GlowChannels {
+    int to_blue, to_green, to_red;
+};
+
 // Each adds the 64x64 g_sprite into g_frame with its top-left corner at screen
 // column x, row y, wherever g_zbuffer holds at most depth (1/(z + D), larger
 // is nearer; the depth buffer is only read). Sums saturate per channel, the
 // fourth byte of the frame stays, and rows and columns off the screen are
 // clipped. The three differ in which sprite channel goes to which frame
 // channel; the name lists the sprite channels that frame blue, green and red
-// get.
+// get. These are the plain forms, one pixel after another: the scenes add
+// their sprites in the two steps below.
 void add_sprite_bgr(int x, int y, float depth);  // as stored
 void add_sprite_rgb(int x, int y, float depth);  // red and blue swapped
 void add_sprite_grb(int x, int y, float depth);  // blue <- green, green <- red, red <- blue
 // The same in two steps, for many sprites of one mapping: g_sprite with its
 // bytes moved once (and each row's stretch that is not black noted), then
-// added at each corner.
+// added at each corner. The plain form of the add reads g_sprite itself
+// through the mapping's channels: the two agree while g_sprite stays as it
+// was mapped.
 struct MappedSprite {
     std::uint32_t pixels[kSpriteSide * kSpriteSide];
     std::uint8_t first_pixel[kSpriteSide], end_pixel[kSpriteSide];  // the row's columns that are not all black
+    GlowChannels channels;  // the mapping
 };
 void map_sprite_bgr(MappedSprite* sprite);
 void map_sprite_rgb(MappedSprite* sprite);
@@ -37,14 +47,17 @@ extern std::uint8_t g_flare[kFlareSide * kFlareSide * 4];
 
 // Every second texel row and column of g_flare, top-left corner at (x, y),
 // added with saturation and clipped to the screen; bgr adds texel bytes 0, 1,
-// 2 to frame blue, green, red, grb adds bytes 1, 2, 0.
+// 2 to frame blue, green, red, grb adds bytes 1, 2, 0. The plain forms, one
+// pixel after another: scene 2 adds its flares in the two steps below.
 void add_flare_bgr(int x, int y);
 void add_flare_grb(int x, int y);
 // The same in two steps, for many flares of one mapping: the drawn texels
-// with their bytes moved once, then added at each corner.
+// with their bytes moved once, then added at each corner; the plain form of
+// the add reads g_flare through the channels, as for the sprites.
 constexpr int kFlareDrawn = kFlareSide / 2;  // every second texel row and column
 struct MappedFlare {
     std::uint32_t rows[kFlareDrawn][kFlareDrawn];
+    GlowChannels channels;  // the mapping
 };
 void map_flare_bgr(MappedFlare* flare);
 void map_flare_grb(MappedFlare* flare);

@@ -65,6 +65,7 @@ std::uint8_t get_bios_mode();
 
 // --- presentation ---------------------------------------------------------
 void present_frame();
+void present_frame_plain();  // its plain form, one pixel after another as each format's rule reads
 void present_grey(const FrameBuffer* frame);
 void wait_vertical_retrace();
 

@@ -46,8 +46,9 @@ void add_to_frame_scratch(benchmark::State& state) {
 void save_prev(benchmark::State& state) {
     run(state, [] { save_prev_frame(); });
 }
-void blend_prev(benchmark::State& state) {
-    run(state, [] { blend_with_prev(); });
+// The trail as every blurring scene runs it: the blend and the save in one pass.
+void blend_prev_and_save(benchmark::State& state) {
+    run(state, [] { blend_with_prev_and_save(); });
 }
 
 BENCHMARK(fade_buffer_100);
@@ -55,6 +56,6 @@ BENCHMARK(fade_buffer_255);
 BENCHMARK(noisy_copy_texture);
 BENCHMARK(add_to_frame_scratch);
 BENCHMARK(save_prev);
-BENCHMARK(blend_prev);
+BENCHMARK(blend_prev_and_save);
 
 }  // namespace

@@ -70,19 +70,25 @@ void scene3_sphere(benchmark::State& state) {
     }
 }
 
+// One sprite and one flare as the scenes add each of theirs: mapped once, then
+// added at a corner on the screen.
 void one_sprite(benchmark::State& state) {
     scene3_setup();
     std::memset(g_zbuffer, 0, sizeof g_zbuffer);
+    static MappedSprite sprite;
+    map_sprite_bgr(&sprite);
     for (auto _ : state) {
-        add_sprite_bgr(130, 70, 0.01f);
+        add_mapped_sprite(sprite, 130, 70, 0.01f);
         benchmark::ClobberMemory();
     }
 }
 
 void one_flare(benchmark::State& state) {
     build_flare();
+    MappedFlare flare;
+    map_flare_bgr(&flare);
     for (auto _ : state) {
-        add_flare_bgr(150, 90);
+        add_mapped_flare(flare, 150, 90);
         benchmark::ClobberMemory();
     }
 }

@@ -1,8 +1,8 @@
 // Frames of scenes 4 to 8 in their main phases, and the pieces that cost most
-// in them: the cell grid's ring, its dithered expansion, the picture overlay,
-// the white flash, the seam's swapped copy, the flat-shaded tunnel and the
-// cube tower. The shared main prints each time as a ratio to one frame copy;
-// a whole scene frame should stay within 20.
+// in them: the cell grid's ring, its dithered expansion with and without the
+// picture over it, the white flash, the seam's swapped copy, the flat-shaded
+// tunnel and the cube tower. The shared main prints each time as a ratio to
+// one frame copy; a whole scene frame should stay within 20.
 
 #include <benchmark/benchmark.h>
 
@@ -59,10 +59,12 @@ void dithered_expansion(benchmark::State& state) {
     }
 }
 
-void picture_overlay(benchmark::State& state) {
+// Scenes 4's and 7's expansion with the picture laid over it.
+void expansion_under_picture(benchmark::State& state) {
     scene7_setup();
+    scene7_draw();
     for (auto _ : state) {
-        overlay_picture();
+        expand_cells_under_picture();
         benchmark::ClobberMemory();
     }
 }
@@ -117,7 +119,7 @@ BENCHMARK(scene7_frame);
 BENCHMARK(scene8_frame);
 BENCHMARK(scene4_ring_cells);
 BENCHMARK(dithered_expansion);
-BENCHMARK(picture_overlay);
+BENCHMARK(expansion_under_picture);
 BENCHMARK(white_flash);
 BENCHMARK(scene5_swapped_copy);
 BENCHMARK(scene6_tunnel);

@@ -13,11 +13,13 @@
 
 namespace {
 
+// The picture with its bands, the trail's blend and save and the darkening,
+// as scene 8 runs them in one pass.
 void wave_picture(benchmark::State& state) {
     for (int i = 0; i < kFramePixels; ++i) g_texture[i] = static_cast<std::uint32_t>(i) * 2654435761u;
     float phase = 0.0f;
     for (auto _ : state) {
-        add_wave_picture(g_texture, phase);
+        add_wave_picture_to_trail(g_texture, phase, 40);
         phase += 0.007f;
         benchmark::ClobberMemory();
     }

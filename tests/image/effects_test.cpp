@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <ostream>
 #include <cstring>
+#include <vector>
+
+#include "tests/support/xorshift.h"
 
 namespace {
 
@@ -46,10 +49,9 @@ TEST_P(FadeBuffer, FadedCopyAndFadedAddMatchTheStepsTheyJoin) {
     fill(source, low_byte);
     std::memcpy(expected_faded.pixels, source.pixels, kFrameBytes);
     fade_buffer(level, expected_faded.pixels);
-    fill(expected_frame, high_byte);
-    for (int i = 0; i < kFrameBytes; ++i)
-        frame_bytes(expected_frame)[i] =
-            std::uint8_t(std::min(255, high_byte(i) + frame_bytes(expected_faded)[i]));
+    fill(g_frame, high_byte);
+    add_to_frame(expected_faded.pixels);
+    std::memcpy(expected_frame.pixels, g_frame.pixels, kFrameBytes);
 
     std::memset(faded.pixels, 7, kFrameBytes);
     fade_copy(source.pixels, level, faded.pixels);
@@ -157,6 +159,98 @@ TEST(BlendWithPrev, EdgePairs) {
     std::memset(g_frame.pixels, 1, kFrameBytes);
     blend_with_prev();
     EXPECT_EQ(frame_bytes(g_frame)[5], 0);
+}
+
+// ---- the fast loops against their plain forms ------------------------------------
+
+// Each effect over the shared buffers, by its entry (the fast loop in this
+// build) and by its plain form. Source g_scratch, faded or second source
+// g_picture_a, base g_picture_b.
+struct EffectForms {
+    const char* name;
+    void (*entry)(int level);
+    void (*plain)(int level);
+};
+
+const EffectForms kEffectForms[] = {
+    {"fade_buffer", [](int level) { fade_buffer(level, g_scratch.pixels); },
+     [](int level) { fade_copy_plain(g_scratch.pixels, level, g_scratch.pixels); }},
+    {"fade_copy", [](int level) { fade_copy(g_scratch.pixels, level, g_picture_a.pixels); },
+     [](int level) { fade_copy_plain(g_scratch.pixels, level, g_picture_a.pixels); }},
+    {"add_to_frame", [](int) { add_to_frame(g_scratch.pixels); },
+     [](int) { add_to_frame_from_plain(g_frame.pixels, g_scratch.pixels); }},
+    {"add_to_frame_from", [](int) { add_to_frame_from(g_picture_b.pixels, g_scratch.pixels); },
+     [](int) { add_to_frame_from_plain(g_picture_b.pixels, g_scratch.pixels); }},
+    {"add_faded_to_frame", [](int level) { add_faded_to_frame(g_scratch.pixels, level, g_picture_a.pixels); },
+     [](int level) { add_faded_to_frame_from_plain(g_frame.pixels, g_scratch.pixels, level, g_picture_a.pixels); }},
+    {"add_faded_to_frame in place", [](int level) { add_faded_to_frame(g_scratch.pixels, level, g_scratch.pixels); },
+     [](int level) { add_faded_to_frame_from_plain(g_frame.pixels, g_scratch.pixels, level, g_scratch.pixels); }},
+    {"add_faded_to_frame_from",
+     [](int level) { add_faded_to_frame_from(g_picture_b.pixels, g_scratch.pixels, level, g_picture_a.pixels); },
+     [](int level) { add_faded_to_frame_from_plain(g_picture_b.pixels, g_scratch.pixels, level, g_picture_a.pixels); }},
+    {"brighten_frame", [](int level) { brighten_frame(std::max(level, 0)); },
+     [](int level) { brighten_bytes_plain(frame_bytes(g_frame), kFrameBytes, std::max(level, 0)); }},
+    {"blend_with_prev_and_save", [](int) { blend_with_prev_and_save(); },
+     [](int) {
+         blend_with_prev();
+         save_prev_frame();
+     }},
+};
+
+FrameBuffer* const kEffectBuffers[] = {&g_frame, &g_prev_frame, &g_scratch, &g_picture_a, &g_picture_b};
+
+// Random bytes in every buffer, or with no seed every pair of byte values
+// between g_frame and each other buffer.
+void fill_effect_buffers(std::uint32_t seed) {
+    Xorshift32 random{seed};
+    for (FrameBuffer* buffer : kEffectBuffers) {
+        if (seed == 0)
+            fill(*buffer, buffer == &g_frame ? low_byte : high_byte);
+        else
+            for (std::uint32_t& p : buffer->pixels) p = random.next();
+    }
+}
+
+std::vector<std::uint8_t> effect_buffers() {
+    std::vector<std::uint8_t> all;
+    for (const FrameBuffer* buffer : kEffectBuffers)
+        all.insert(all.end(), frame_bytes(*buffer), frame_bytes(*buffer) + kFrameBytes);
+    return all;
+}
+
+TEST(PlainForms, EveryFastEffectWritesWhatItsPlainFormWrites) {
+    for (const EffectForms& effect : kEffectForms) {
+        for (const std::uint32_t seed : {0u, 2463534242u, 88675123u}) {
+            for (const int level : {-5, 0, 1, 100, 128, 254, 255, 300}) {
+                fill_effect_buffers(seed);
+                effect.entry(level);
+                const std::vector<std::uint8_t> fast = effect_buffers();
+                fill_effect_buffers(seed);
+                effect.plain(level);
+                ASSERT_TRUE(fast == effect_buffers()) << effect.name << ", seed " << seed << ", level " << level;
+            }
+        }
+    }
+}
+
+// Runs of every length from 0 to 40 steps, so that the vector steps leave
+// every remainder, at each start within a step: pixels for the colour add,
+// bytes for the brightening.
+TEST(PlainForms, RunsOfEveryLength) {
+    Xorshift32 random{2463534242u};
+    static FrameBuffer in;
+    for (int start = 0; start < 32; ++start) {
+        for (int count = 0; count <= 40; ++count) {
+            for (std::uint32_t& p : in.pixels) p = random.next();
+            for (std::uint32_t& p : g_frame.pixels) p = random.next();
+            std::vector<std::uint32_t> expected(g_frame.pixels, g_frame.pixels + kFramePixels);
+            add_colours_saturated_plain(expected.data() + start, in.pixels + start, count);
+            brighten_bytes_plain(reinterpret_cast<std::uint8_t*>(expected.data()) + start, count, start * 9);
+            add_colours_saturated(g_frame.pixels + start, in.pixels + start, count);
+            brighten_bytes(frame_bytes(g_frame) + start, count, start * 9);
+            ASSERT_EQ(std::memcmp(expected.data(), g_frame.pixels, kFrameBytes), 0) << start << " " << count;
+        }
+    }
 }
 
 TEST(SavePrevFrame, CopiesEveryByte) {

@@ -1,10 +1,11 @@
-// The sprite, flare and band adds work 8 pixels at a time with a per-pixel tail; here
-// they are held to the plain per-pixel rule on random pictures and depths, at
-// corners that cut the square at every edge and at none, so every split
-// between vector steps and tail is taken.
+// The sprite and flare adds work on mapped copies 8 pixels at a time with a
+// per-pixel tail; here they are held to their plain forms on random pictures
+// and depths, at corners that cut the square at every edge and at none, so
+// every split between vector steps and tail is taken.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -15,47 +16,42 @@
 #include "image/image.h"
 #include "scenes/scene2.h"
 #include "scenes/sprites.h"
+#include "tests/scenes/frame_probe.h"
 #include "tests/support/xorshift.h"
 
 namespace {
 
+// The two steps the scenes take: the mapping, then the add at one corner.
+template <void (*kMap)(MappedSprite*)>
+void mapped_sprite(int x, int y, float depth) {
+    static MappedSprite sprite;
+    kMap(&sprite);
+    add_mapped_sprite(sprite, x, y, depth);
+}
+template <void (*kMap)(MappedFlare*)>
+void mapped_flare(int x, int y, float) {
+    MappedFlare flare;
+    kMap(&flare);
+    add_mapped_flare(flare, x, y);
+}
+template <void (*kAdd)(int, int)>
+void flare_at(int x, int y, float) {
+    kAdd(x, y);
+}
+
 struct Glow {
     const char* name;
-    void (*sprite)(int, int, float);  // null for the flares
-    void (*flare)(int, int);          // null for the sprites
-    int to_blue, to_green, to_red;    // source byte each frame channel gets
+    void (*plain)(int x, int y, float depth);
+    void (*fast)(int x, int y, float depth);
 };
 
 const Glow kGlows[] = {
-    {"add_sprite_bgr", add_sprite_bgr, nullptr, 0, 1, 2},
-    {"add_sprite_rgb", add_sprite_rgb, nullptr, 2, 1, 0},
-    {"add_sprite_grb", add_sprite_grb, nullptr, 1, 2, 0},
-    {"add_flare_bgr", nullptr, add_flare_bgr, 0, 1, 2},
-    {"add_flare_grb", nullptr, add_flare_grb, 1, 2, 0},
+    {"sprite bgr", add_sprite_bgr, mapped_sprite<map_sprite_bgr>},
+    {"sprite rgb", add_sprite_rgb, mapped_sprite<map_sprite_rgb>},
+    {"sprite grb", add_sprite_grb, mapped_sprite<map_sprite_grb>},
+    {"flare bgr", flare_at<add_flare_bgr>, mapped_flare<map_flare_bgr>},
+    {"flare grb", flare_at<add_flare_grb>, mapped_flare<map_flare_grb>},
 };
-
-std::uint8_t plain_add(std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>(std::min(255, a + b)); }
-
-// The plain rule into a copy of the frame: every pixel of the square that lies
-// on the screen and (sprites only) where the depth buffer holds at most depth.
-void plain_glow(const Glow& g, std::uint8_t* frame, int x, int y, float depth) {
-    const bool sprite = g.sprite != nullptr;
-    const int side = sprite ? kSpriteSide : kFlareSide / 2;
-    for (int r = 0; r < side; ++r) {
-        for (int c = 0; c < side; ++c) {
-            const std::int64_t row = std::int64_t{y} + r, col = std::int64_t{x} + c;
-            if (row < 0 || row >= kFrameHeight || col < 0 || col >= kFrameWidth) continue;
-            const auto pixel = static_cast<int>(row * kFrameWidth + col);
-            if (sprite && !(g_zbuffer[pixel] <= depth)) continue;
-            const std::uint8_t* in = sprite ? reinterpret_cast<const std::uint8_t*>(g_sprite) + 4 * (r * kSpriteSide + c)
-                                            : g_flare + 4 * (2 * r * kFlareSide + 2 * c);
-            std::uint8_t* out = frame + 4 * pixel;
-            out[0] = plain_add(out[0], in[g.to_blue]);
-            out[1] = plain_add(out[1], in[g.to_green]);
-            out[2] = plain_add(out[2], in[g.to_red]);
-        }
-    }
-}
 
 // Random bytes everywhere, and depths from a few values so that ties with the
 // sprite's depth, zeros and NaNs all occur.
@@ -83,17 +79,13 @@ std::vector<Place> places(Xorshift32& random) {
     return list;
 }
 
-TEST(FastGlows, EachAddMatchesThePlainRuleAtEveryCut) {
+TEST(FastGlows, EachAddMatchesItsPlainFormAtEveryCut) {
     Xorshift32 random{2463534242u};
     for (const Glow& g : kGlows) {
         for (const Place& at : places(random)) {
             fill_random(random);
-            std::vector<std::uint8_t> expected(frame_bytes(g_frame), frame_bytes(g_frame) + kFrameBytes);
-            plain_glow(g, expected.data(), at.x, at.y, 0.02f);
-            if (g.sprite != nullptr)
-                g.sprite(at.x, at.y, 0.02f);
-            else
-                g.flare(at.x, at.y);
+            const auto expected = frame_drawn_by([&] { g.plain(at.x, at.y, 0.02f); });
+            g.fast(at.x, at.y, 0.02f);
             ASSERT_EQ(0, std::memcmp(expected.data(), frame_bytes(g_frame), kFrameBytes))
                 << g.name << " at " << at.x << ", " << at.y;
         }
@@ -105,38 +97,53 @@ TEST(FastGlows, SpriteDepthsOutsideTheUsualRange) {
     Xorshift32 random{2463534242u};
     for (const float depth : {std::nanf(""), INFINITY, -INFINITY, 0.0f}) {
         fill_random(random);
-        std::vector<std::uint8_t> expected(frame_bytes(g_frame), frame_bytes(g_frame) + kFrameBytes);
-        plain_glow(kGlows[0], expected.data(), 30, 40, depth);
-        add_sprite_bgr(30, 40, depth);
+        const auto expected = frame_drawn_by([&] { kGlows[0].plain(30, 40, depth); });
+        kGlows[0].fast(30, 40, depth);
         ASSERT_EQ(0, std::memcmp(expected.data(), frame_bytes(g_frame), kFrameBytes)) << depth;
     }
 }
 
-// The band adds whole runs of strip columns; the plain rule steps one column
+// The band adds whole runs of strip columns; the plain form steps one column
 // at a time. Every phase, with rows cut at the top and bottom.
-TEST(FastGlows, TheStripBandMatchesThePlainRule) {
+TEST(FastGlows, TheStripBandMatchesItsPlainForm) {
     Xorshift32 random{2463534242u};
-    constexpr int kStripWidth = 256, kBandRows = 14;
     for (const int row : {-13, -5, 0, 93, 186, 199, 200}) {
         for (int phase = 0; phase < 256; phase += 7) {
             fill_random(random);
             for (auto& p : g_prev_frame.pixels) p = random.next();
-            std::vector<std::uint8_t> expected(frame_bytes(g_frame), frame_bytes(g_frame) + kFrameBytes);
-            const std::uint8_t* strip = frame_bytes(g_prev_frame);
-            for (int r = 0; r < kBandRows; ++r) {
-                if (row + r < 0 || row + r >= kFrameHeight) continue;
-                auto t = static_cast<std::uint8_t>(phase);
-                for (int c = 0; c < kFrameWidth; ++c) {
-                    ++t;
-                    if (t > 249) t = 0;
-                    for (int b = 0; b < 3; ++b) {
-                        std::uint8_t& out = expected[static_cast<std::size_t>(4 * ((row + r) * kFrameWidth + c) + b)];
-                        out = plain_add(out, strip[4 * (r * kStripWidth + t) + b]);
-                    }
-                }
-            }
+            const auto expected = frame_drawn_by([&] { add_strip_band_plain(static_cast<std::uint8_t>(phase), row); });
             add_strip_band(static_cast<std::uint8_t>(phase), row);
             ASSERT_EQ(0, std::memcmp(expected.data(), frame_bytes(g_frame), kFrameBytes)) << phase << " " << row;
+        }
+    }
+}
+
+// The flare spheres project eight points at a time; the plain form one after
+// another. Points in front and behind, at the limit z = 1 - d and just in
+// front of it, far off the screen and not finite.
+TEST(FastGlows, TheFlareSpheresMatchTheirPlainForm) {
+    const struct {
+        const char* name;
+        void (*draw)();
+        void (*map)(MappedFlare*);
+    } spheres[] = {{"bgr", draw_flares_bgr, map_flare_bgr}, {"grb", draw_flares_grb, map_flare_grb}};
+    const float inf = INFINITY, nan = std::nanf("");
+    const Vec3 edges[] = {{0.0f, 0.0f, -79.0f}, {5.0f, 5.0f, -78.99f}, {1.0e30f, 0.0f, -78.5f}, {0.0f, -1.0e30f, 0.0f},
+                          {nan, 0.0f, 0.0f},     {0.0f, 0.0f, nan},      {inf, 0.0f, 0.0f},       {0.0f, 0.0f, inf},
+                          {-inf, 3.0f, 0.0f},    {190.0f, 0.0f, 10.0f},  {-170.0f, 0.0f, 10.0f},  {0.0f, 120.0f, 10.0f}};
+    Xorshift32 random{2463534242u};
+    g_view_dist = 80.0f;
+    for (const auto& sphere : spheres) {
+        for (int round = 0; round < 4; ++round) {
+            fill_random(random);
+            for (Vec3& v : g_sphere_turned)
+                v = {random.between(-150.0f, 150.0f), random.between(-150.0f, 150.0f), random.between(-100.0f, 200.0f)};
+            std::copy(std::begin(edges), std::end(edges), g_sphere_turned + 100 * round);
+            MappedFlare flare;
+            sphere.map(&flare);
+            const auto expected = frame_drawn_by([&] { draw_flares_plain(flare); });
+            sphere.draw();
+            ASSERT_EQ(0, std::memcmp(expected.data(), frame_bytes(g_frame), kFrameBytes)) << sphere.name << " " << round;
         }
     }
 }

@@ -339,38 +339,18 @@ TEST(WavePicture, BandsRepeatAboutEveryThirtyOneRowsAndDriftWithThePhase) {
     EXPECT_LE(row_level(16), 5);
 }
 
-// The rule row by row, for any phase: a picture byte plus the row's offset,
-// 0 if negative, then added to the frame byte, 255 if above. The offset is
-// trunc(100 sin(p) - 100) through the one truncation helper: INT_MIN where p
-// is not finite, so that nothing of the picture is added there.
-TEST(WavePicture, EveryPhaseGivesTheRowRuleAlsoWhereItIsNotFinite) {
-    const float phases[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                            -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(),
-                            -std::numeric_limits<float>::max(), 1.0e30f, std::numeric_limits<float>::denorm_min(),
-                            kSineMinusOne};
+// A phase that is not finite gives the offset INT_MIN through the one
+// truncation helper, so that nothing of the picture is added.
+TEST(WavePicture, APhaseThatIsNotFiniteAddsNothing) {
     static FrameBuffer picture;
     for (int i = 0; i < kFrameBytes; ++i) frame_bytes(picture)[i] = static_cast<std::uint8_t>(i * 13 + i / 1280);
-    std::vector<std::uint8_t> frame(kFrameBytes);
-    for (int i = 0; i < kFrameBytes; ++i) frame[i] = static_cast<std::uint8_t>(i * 5 + 3);
-    for (const float phase : phases) {
-        std::vector<std::uint8_t> expected = frame;
-        float p = phase;
-        for (int r = 0; r < kFrameHeight; ++r) {
-            const long long offset = trunc_to_int(std::sin(double{p}) * 100.0 - 100.0);
-            for (int i = r * kFrameWidth * 4; i < (r + 1) * kFrameWidth * 4; ++i) {
-                const long long v = std::max(0LL, frame_bytes(picture)[i] + offset);
-                expected[i] = static_cast<std::uint8_t>(std::min(255LL, v + frame[i]));
-            }
-            p = static_cast<float>(p + 0.2);
-        }
-        std::memcpy(frame_bytes(g_frame), frame.data(), kFrameBytes);
+    for (const float phase : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity()}) {
+        for (int i = 0; i < kFrameBytes; ++i) frame_bytes(g_frame)[i] = static_cast<std::uint8_t>(i * 5 + 3);
+        const std::vector<std::uint8_t> frame(frame_bytes(g_frame), frame_bytes(g_frame) + kFrameBytes);
         add_wave_picture(picture.pixels, phase);
-        EXPECT_EQ(std::memcmp(expected.data(), frame_bytes(g_frame), kFrameBytes), 0) << phase;
+        EXPECT_EQ(std::memcmp(frame.data(), frame_bytes(g_frame), kFrameBytes), 0) << phase;
     }
-    // Where the phase is not finite the frame stays as it was.
-    std::memcpy(frame_bytes(g_frame), frame.data(), kFrameBytes);
-    add_wave_picture(picture.pixels, std::numeric_limits<float>::quiet_NaN());
-    EXPECT_EQ(std::memcmp(frame.data(), frame_bytes(g_frame), kFrameBytes), 0);
 }
 
 // ---- the frame and its trail -------------------------------------------------------
@@ -385,7 +365,8 @@ protected:
         std::memcpy(scene7_last.data(), frame_bytes(g_frame), kFrameBytes);
         scene8_setup();
         // The drawing before the trail, for the same state.
-        draw_tower_and_picture();
+        draw_tower_on_black();
+        add_wave_picture(g_texture, g_scene8.wave_phase);
         std::memcpy(drawing.data(), frame_bytes(g_frame), kFrameBytes);
     }
     std::vector<std::uint8_t> scene7_last = std::vector<std::uint8_t>(kFrameBytes);
@@ -432,6 +413,36 @@ TEST_F(Scene8Frame, TheDarkeningFromPosition29IsShownButNotFedBackIntoTheTrail) 
             ASSERT_EQ(frame_bytes(g_prev_frame)[i], blended) << c.position << " " << c.fade_out << " byte " << i;
             ASSERT_EQ(frame_bytes(g_frame)[i], std::max(0, blended - c.expected_darkening))
                 << c.position << " " << c.fade_out << " byte " << i;
+        }
+    }
+}
+
+// The picture is added, blended, saved and darkened in one pass; the plain
+// steps one after another, at every kind of phase and with and without the
+// darkening, give the same frame and trail.
+TEST_F(Scene8Frame, OnePassGivesWhatThePlainStepsGiveAtEveryPhase) {
+    const float phases[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(),
+                            -std::numeric_limits<float>::max(), 1.0e30f, std::numeric_limits<float>::denorm_min(),
+                            kSineMinusOne, 0.0f, 2.5f};
+    static FrameBuffer picture;
+    for (int i = 0; i < kFramePixels; ++i) picture.pixels[i] = static_cast<std::uint32_t>(i) * 2654435761u;
+    for (const float phase : phases) {
+        for (const int darkening : {0, 90, 255}) {
+            std::memcpy(frame_bytes(g_frame), drawing.data(), kFrameBytes);
+            std::memcpy(frame_bytes(g_prev_frame), scene7_last.data(), kFrameBytes);
+            add_wave_picture(picture.pixels, phase);
+            blend_with_prev();
+            save_prev_frame();
+            fade_buffer(darkening, g_frame.pixels);
+            const std::vector<std::uint8_t> frame(frame_bytes(g_frame), frame_bytes(g_frame) + kFrameBytes);
+            const std::vector<std::uint8_t> trail(frame_bytes(g_prev_frame), frame_bytes(g_prev_frame) + kFrameBytes);
+
+            std::memcpy(frame_bytes(g_frame), drawing.data(), kFrameBytes);
+            std::memcpy(frame_bytes(g_prev_frame), scene7_last.data(), kFrameBytes);
+            add_wave_picture_to_trail(picture.pixels, phase, darkening);
+            ASSERT_EQ(std::memcmp(frame.data(), frame_bytes(g_frame), kFrameBytes), 0) << phase << " " << darkening;
+            ASSERT_EQ(std::memcmp(trail.data(), frame_bytes(g_prev_frame), kFrameBytes), 0) << phase << " " << darkening;
         }
     }
 }

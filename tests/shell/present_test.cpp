@@ -128,36 +128,25 @@ TEST_F(Present, TheMonitorWidensEveryFieldToEightBits) {
     }
 }
 
-// The presentation is built for speed; these hold it to the plain rules over
-// a frame of every kind of pixel: the accumulator for 15 and 16 bits, whole
-// 4-byte stores 3 bytes apart for 24 bits, g_grey_table for grey.
-TEST_F(Present, EveryFormatEqualsItsPlainRuleOnAWholeFrame) {
+// The presentation is built for speed; this holds it to its plain form over
+// a frame of every kind of pixel and every colour sum, byte for byte, with
+// the byte one past the 24-bit picture.
+TEST_F(Present, EveryFormatEqualsItsPlainFormOnAWholeFrame) {
     std::uint32_t x = 12345;
     for (int i = 0; i < kFramePixels; ++i) g_frame.pixels[i] = x = x * 1664525u + 1013904223u;
     for (int s = 0; s <= 765; ++s)  // every colour sum, for the grey table
         g_frame.pixels[s] = pixel(s / 3, (s + 1) / 3, (s + 2) / 3);
-    for (OutputFormat format : {kFormat15, kFormat16, kFormat24, kFormatGrey}) {
+    for (OutputFormat format : {kFormat15, kFormat16, kFormat24, kFormat32, kFormatGrey}) {
         select(format);
+        const std::uint32_t bytes = format == kFormat24 ? kFramePixels * 3 + 1
+                                    : format == kFormat32 ? kFrameBytes
+                                    : format == kFormatGrey ? kFramePixels : kFramePixels * 2;
+        std::memset(screen(bytes), 0xEE, bytes);
+        present_frame_plain();
+        const std::vector<std::uint8_t> expected(screen(bytes), screen(bytes) + bytes);
+        std::memset(screen(bytes), 0xEE, bytes);
         present_frame();
-        std::vector<std::uint8_t> expected(kFramePixels * 3 + 1, 0xEE);
-        for (int i = 0; i < kFramePixels; ++i) {
-            const std::uint32_t p = g_frame.pixels[i];
-            const std::uint32_t r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
-            if (format == kFormat24) {
-                std::memcpy(expected.data() + 3 * i, &p, 4);
-            } else if (format == kFormatGrey) {
-                expected[i] = g_grey_table[r + g + b];
-            } else {
-                std::uint32_t acc = r >> 3;
-                acc = format == kFormat16 ? (acc << 6 | g >> 2) : (acc << 5 | g >> 3);
-                acc = acc << 5 | b >> 3;
-                expected[2 * i] = static_cast<std::uint8_t>(acc);
-                expected[2 * i + 1] = static_cast<std::uint8_t>(acc >> 8);
-            }
-        }
-        const std::size_t bytes = format == kFormat24 ? kFramePixels * 3 + 1
-                                  : format == kFormatGrey ? kFramePixels : kFramePixels * 2;
-        ASSERT_EQ(std::memcmp(screen(static_cast<std::uint32_t>(bytes)), expected.data(), bytes), 0) << format;
+        ASSERT_EQ(std::memcmp(screen(bytes), expected.data(), bytes), 0) << format;
     }
 }
 
