@@ -1,14 +1,19 @@
 # The browser build: configured by the web preset with emscripten's toolchain.
 # The demo's own folders build as they are; the platform builds with the
-# page's backends (platform/web.cmake). The asset embedder runs at build
-# time, so it comes from the native build named by RETRACE_NATIVE_BUILD.
-set(RETRACE_NATIVE_BUILD "" CACHE PATH "The native build whose embed_files tool embeds the assets")
+# page's backends (platform/web.cmake). Two tools run at build time, so they
+# come from the native build named by RETRACE_NATIVE_BUILD: the asset
+# embedder, and render_song, the play stream that renders the song.
+set(RETRACE_NATIVE_BUILD "" CACHE PATH "The native build whose embed_files and render_song the build runs")
 set(native_embed ${RETRACE_NATIVE_BUILD}/tools/embed/embed_files)
-if(NOT EXISTS ${native_embed})
-  message(FATAL_ERROR "The browser build runs the native build's embed_files: build it first "
-                      "(cmake --build --preset release --target embed_files), then set RETRACE_NATIVE_BUILD")
+set(native_render ${RETRACE_NATIVE_BUILD}/platform/render_song)
+if(NOT EXISTS ${native_embed} OR NOT EXISTS ${native_render})
+  message(FATAL_ERROR "The browser build runs the native build's embed_files and render_song: build them "
+                      "first (cmake --build --preset release --target embed_files render_song), then set "
+                      "RETRACE_NATIVE_BUILD")
 endif()
-add_compile_options("SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/libcxx_compat.h")
+# The hot loops' lane types run on wasm SIMD, which gives the same bits as
+# their plain forms (the digests say so) in a third of the time.
+add_compile_options("SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/libcxx_compat.h" -msimd128)
 add_executable(embed_files IMPORTED)
 set_target_properties(embed_files PROPERTIES IMPORTED_LOCATION ${native_embed})
 
@@ -30,3 +35,24 @@ target_link_options(retrace PRIVATE
   -sASYNCIFY_STACK_SIZE=65536
   -sEXIT_RUNTIME=1 -sINITIAL_MEMORY=64MB -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=8MB
   "-sEXPORTED_RUNTIME_METHODS=['FS']")
+
+# The site: the page, its scripts, the build, and the song rendered by the
+# native build's play stream, compressed in parts by ffmpeg (Opus, which
+# every current browser decodes).
+set(site ${CMAKE_BINARY_DIR}/site)
+set(song_wav ${CMAKE_BINARY_DIR}/vq-ru8r.wav)
+find_program(FFMPEG ffmpeg REQUIRED)  # encode_song.sh runs it
+add_custom_command(
+  OUTPUT ${site}/vq-ru8r.ticks ${site}/vq-ru8r.song.json
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
+  COMMAND ${native_render} ${PROJECT_SOURCE_DIR}/vq-ru8r.xm ${song_wav} ${site}/vq-ru8r.ticks
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/encode_song.sh ${song_wav} ${site} vq-ru8r
+  DEPENDS ${native_render} ${PROJECT_SOURCE_DIR}/vq-ru8r.xm ${CMAKE_CURRENT_LIST_DIR}/encode_song.sh
+  COMMENT "Rendering the song for the site")
+set(page_files index.html page.js headless_host.js)
+list(TRANSFORM page_files PREPEND ${CMAKE_CURRENT_LIST_DIR}/ OUTPUT_VARIABLE page_sources)
+add_custom_target(site ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_sources} $<TARGET_FILE_DIR:retrace>/retrace.js
+          $<TARGET_FILE_DIR:retrace>/retrace.wasm ${site}
+  DEPENDS retrace ${page_sources} ${site}/vq-ru8r.ticks ${site}/vq-ru8r.song.json
+  COMMENT "Putting the site together in ${site}")

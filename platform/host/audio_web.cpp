@@ -28,8 +28,8 @@ void host_audio_close() { page_song_stop(); }
 
 HeardClock host_audio_heard_clock() { return heard_clock; }
 
-void host_song_play(std::uint64_t song_frame, int rate, bool audible) {
-    page_song_play(static_cast<double>(song_frame), rate, audible);
+void host_song_play(std::uint64_t song_frame, std::int64_t loop_frame, int rate, bool audible) {
+    page_song_play(static_cast<double>(song_frame), static_cast<double>(loop_frame), rate, audible);
 }
 
 std::int64_t host_song_frame_heard(int rate) {

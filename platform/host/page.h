@@ -26,11 +26,13 @@ void page_wait_key(int milliseconds);
 
 bool page_audio_available();
 // The audio clock at the sound leaving the speakers now, output latency
-// taken off: microseconds since the page's audio started.
+// taken off: microseconds since the first song played was first heard, 0
+// before that.
 double page_heard_clock_us();
 // Plays the rendered song from song_frame, sounding or (audible == false)
-// keeping its time alone; yields until its sound is decoded.
-void page_song_play(double song_frame, int rate, bool audible);
+// keeping its time alone, and past its end from loop_frame again (none when
+// negative); yields until its sound is decoded.
+void page_song_play(double song_frame, double loop_frame, int rate, bool audible);
 // The frame of the song being heard (rate frames a second), negative before
 // the frame it was started at is heard.
 double page_song_frame_heard(int rate);

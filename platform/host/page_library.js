@@ -19,8 +19,10 @@ mergeInto(LibraryManager.library, {
   },
   page_audio_available: function () { return Module["host"].audioAvailable() ? 1 : 0; },
   page_heard_clock_us: function () { return Module["host"].heardClockUs(); },
-  page_song_play: function (frame, rate, audible) {
-    return Asyncify.handleSleep(function (wakeUp) { Module["host"].songPlay(frame, rate, !!audible, wakeUp); });
+  page_song_play: function (frame, loopFrame, rate, audible) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module["host"].songPlay(frame, loopFrame, rate, !!audible, wakeUp);
+    });
   },
   page_song_frame_heard: function (rate) { return Module["host"].songFrameHeard(rate); },
   page_song_stop: function () { Module["host"].songStop(); },

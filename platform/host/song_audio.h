@@ -5,8 +5,9 @@
 #include <cstdint>
 
 // From song_frame on (rate frames a second), sounding or keeping its time
-// alone; returns once its sound is ready.
-void host_song_play(std::uint64_t song_frame, int rate, bool audible);
+// alone, and past its end from loop_frame again (none when negative);
+// returns once its sound is ready.
+void host_song_play(std::uint64_t song_frame, std::int64_t loop_frame, int rate, bool audible);
 // The frame of the song being heard now; negative until the one it was
 // started at is heard.
 std::int64_t host_song_frame_heard(int rate);

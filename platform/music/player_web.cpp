@@ -98,6 +98,14 @@ const SongTableTick* tick_heard(std::int64_t frame, std::uint32_t* loops) {
     return &table.ticks[low];
 }
 
+// The backend plays the song's sound, or keeps its time alone when no sound
+// was asked for.
+void play_from(std::uint32_t frame) {
+    const SongTable& table = playing->table;
+    const std::int64_t loop_frame = looping ? table.ticks[table.loop_tick].heard_frame : -1;
+    host_song_play(frame, loop_frame, static_cast<int>(table.heard_rate), config.output == SoundOutput::device);
+}
+
 }  // namespace
 
 MusicModule* module_load(const char* file_name) {
@@ -130,8 +138,7 @@ bool stream_start(MusicModule* module, const SoundConfig& sound, bool loop) {
     before_first_tick = PlayStatus{};
     start_scanout = kit_scanouts_seen();
     offline_heard = output_base = song_base = 0;
-    if (!simulated())
-        host_song_play(0, static_cast<int>(module->table.heard_rate), config.output == SoundOutput::device);
+    if (!simulated()) play_from(0);
     return true;
 }
 
@@ -176,7 +183,7 @@ void stream_seek(std::uint32_t position) {
     if (!first) return;  // a position the song does not have: it plays on
     before_first_tick = PlayStatus{position, 0, 0, 0, 0};
     if (!simulated()) {
-        host_song_play(first->heard_frame, static_cast<int>(table.heard_rate), config.output == SoundOutput::device);
+        play_from(first->heard_frame);
         return;
     }
     // The desktop mixes whole ticks until it has mixed what is heard.

@@ -77,5 +77,7 @@ int main(int argc, char** argv) {
     }
     terminal_enter_raw();
     std::atexit(leave_platform);
-    return demo_main();
+    // As returning would; the browser's runtime, once main has yielded to the
+    // page, hears of the end only this way.
+    std::exit(demo_main());
 }
