@@ -1,7 +1,7 @@
 # The browser build: configured by the web preset with emscripten's toolchain.
 # The demo's own folders build as they are; the platform builds with the
-# page's backends (platform/web.cmake). Two tools run at build time, so they
-# come from the native build named by RETRACE_NATIVE_BUILD: the asset
+# page's backends (platform/CMakeLists.txt). Two tools run at build time, so
+# they come from the native build named by RETRACE_NATIVE_BUILD: the asset
 # embedder, and render_song, the play stream that renders the song.
 set(RETRACE_NATIVE_BUILD "" CACHE PATH "The native build whose embed_files and render_song the build runs")
 set(native_embed ${RETRACE_NATIVE_BUILD}/tools/embed/embed_files)
