@@ -124,8 +124,8 @@
   const audio = AudioContextClass ? new AudioContextClass({ latencyHint: "interactive" }) : null;
   const songParts = fetch("vq-ru8r.song.json").then((response) => response.json());
   const decodedParts = new Map();  // part number: its decoded sound, once asked for
-  let song = null;        // what plays: the context time song frame `frame` is heard at, and its sources
-  let firstHeard = null;  // the context time the first song started at
+  let song = null;      // what plays: the context time song frame `frame` is heard at, and its sources
+  let heardBeforeUs = 0;  // what the songs before it sounded for
   let lastClockUs = 0;
 
   function decodedPart(parts, n) {
@@ -197,16 +197,17 @@
   }
 
   function songStop() {
-    if (song) for (const source of song.sources) source.stop();
+    if (!song) return;
+    heardBeforeUs = pageHost.heardClockUs();
+    for (const source of song.sources) source.stop();
     song = null;
   }
 
   function songPlay(frame, loopFrame, rate, audible, wakeUp) {
+    songStop();
     const begin = (parts) => {
-      songStop();
       const playing = { at: audio ? audio.currentTime : performance.now() / 1000, frame, sources: [] };
       song = playing;
-      if (firstHeard === null) firstHeard = playing.at;
       if (parts) feed(playing, parts, frame, loopFrame).catch((error) => print(`(the song stopped: ${error})`));
       wakeUp();
     };
@@ -259,10 +260,11 @@
       keyWaiter = () => { keyWaiter = null; clearTimeout(timer); wakeUp(); };
     },
     audioAvailable() { return audio !== null; },
-    // Since the first song was first heard, never backwards.
+    // The time the songs have sounded for, never backwards: it stands still
+    // while no song is heard (before the first, and while a jump's part is
+    // decoded), so that the ticks keep with the song.
     heardClockUs() {
-      if (firstHeard === null) return 0;
-      lastClockUs = Math.max(lastClockUs, (heardTime() - firstHeard) * 1e6);
+      if (song) lastClockUs = Math.max(lastClockUs, heardBeforeUs + Math.max(0, heardTime() - song.at) * 1e6);
       return lastClockUs;
     },
     songPlay,

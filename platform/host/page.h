@@ -26,8 +26,7 @@ void page_wait_key(int milliseconds);
 
 bool page_audio_available();
 // The audio clock at the sound leaving the speakers now, output latency
-// taken off: microseconds since the first song played was first heard, 0
-// before that.
+// taken off: the microseconds for which the songs played have been heard.
 double page_heard_clock_us();
 // Plays the rendered song from song_frame, sounding or (audible == false)
 // keeping its time alone, and past its end from loop_frame again (none when
