@@ -329,7 +329,7 @@
     const extra = demoArguments().filter((arg) => arg !== "--headless" && arg !== "--fullscreen");
     for (let format = 1; format <= 5; ++format) {
       let digest = "";
-      const started = performance.now();
+      const began = performance.now();
       const status = await runDemo(retraceHeadless.headlessHost,
         retraceHeadless.headlessArguments(format).concat(extra), (line) => {
           if (line.startsWith("digest ")) digest = line.slice(7);
@@ -337,7 +337,7 @@
         });
       if (status !== 0) throw new Error(`format ${format}: exit status ${status}`);
       report.digests[format] = digest;
-      print(`format ${format} digest ${digest} (${((performance.now() - started) / 1000).toFixed(1)} s)`);
+      print(`format ${format} digest ${digest} (${((performance.now() - began) / 1000).toFixed(1)} s)`);
     }
     report.exitStatus = 0;
   }
@@ -363,6 +363,14 @@
     keyPressed(byte);
   });
   addEventListener("pointerdown", start);
+  // A hidden page draws no frames; its sound, and so the demo's clock, wait
+  // for it, as a machine that was paused would, rather than the song going
+  // on past the ends of scenes that are not drawn.
+  document.addEventListener("visibilitychange", () => {
+    if (!audio || !started) return;
+    if (document.hidden) audio.suspend();
+    else audio.resume();
+  });
   if (!audio || audio.state === "running") {
     start();
   } else {

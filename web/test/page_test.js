@@ -12,7 +12,6 @@ const assert = require("assert");
 const { execFileSync } = require("child_process");
 const fs = require("fs");
 const http = require("http");
-const os = require("os");
 const path = require("path");
 const test = require("node:test");
 const { chromium } = require("playwright-core");
@@ -167,7 +166,9 @@ test("a click starts the page; keys answer the set-up and the menu; scene 1 show
     // The sphere of sprites is at full brightness from 8 s into the song until 15 s.
     await page.waitForTimeout(10000);
     const box = await page.locator("#picture").boundingBox();
-    const shot = await page.screenshot({ path: path.join(os.tmpdir(), "retrace-page-scene1.png") });
+    const shotFile = path.join(path.dirname(path.resolve(site)), "page-scene1.png");
+    const shot = await page.screenshot({ path: shotFile });
+    console.log(`# the screenshot of scene 1: ${shotFile}`);
     await page.keyboard.press("x");  // any key ends the demo
     await ended(page, 10000);
     const run = await report(page);
