@@ -5,6 +5,7 @@
 #   play   the demo alone, without tests, benchmarks or fuzzers (the default)
 #   bench  the demo and its benchmarks
 #   test   everything the test command's steps build and run
+#   browser  the demo's web site and its tests (scripts/web.sh), on top of play
 # All three share build/: a tree that is already there is built on, never
 # configured a second time beside it. Playing builds the demo in whatever tree
 # it finds (a test tree builds the same binary); benchmarks switch the
@@ -25,16 +26,20 @@ bench_packages="libbenchmark-dev"
 # Xvfb, for the test of a window whose display goes away. GCC's
 # AddressSanitizer, UBSan and ThreadSanitizer come with build-essential.
 test_packages="libgtest-dev libopenmpt-dev clang libclang-rt-14-dev git xvfb"
-# A purpose that builds elsewhere (the browser build) adds its list here and
-# its own line below.
+# The browser build, on top of playing (whose build renders the song):
+# emscripten; Chromium for the page's tests, which npm sets up (a node from
+# elsewhere than Debian brings its own npm); Python for the local server.
+browser_packages="emscripten chromium python3"
+command -v npm >/dev/null 2>&1 || browser_packages="$browser_packages npm"
 
 purpose=${1:-play}
 case $purpose in
     play) packages=$play_packages ;;
     bench) packages="$play_packages $bench_packages" ;;
     test) packages="$play_packages $bench_packages $test_packages" ;;
+    browser) packages="$play_packages $browser_packages" ;;
     *)
-        echo "usage: scripts/setup.sh [play|bench|test]" >&2
+        echo "usage: scripts/setup.sh [play|bench|test|browser]" >&2
         exit 2
         ;;
 esac
@@ -64,6 +69,12 @@ case $purpose in
     play)
         [ -f build/CMakeCache.txt ] || cmake --preset play >/dev/null
         cmake --build --preset play -j"$jobs"
+        ;;
+    browser)
+        # The site's build runs two native tools: the asset embedder and the
+        # song's renderer.
+        [ -f build/CMakeCache.txt ] || cmake --preset play >/dev/null
+        cmake --build build -j"$jobs" --target retrace embed_files render_song
         ;;
     bench)
         if [ -f build/CMakeCache.txt ]; then

@@ -6,8 +6,9 @@
 # also play the whole demo headless); a whole real-time run with the timer and
 # audio threads under ThreadSanitizer; twenty headless runs that must give one
 # digest; the baseline build of the hot loops and the plain build of every
-# pixel rule, which must each give the release build's digests; and a bounded
-# fuzzing run of every fuzz target.
+# pixel rule, which must each give the release build's digests; a bounded
+# fuzzing run of every fuzz target; and the browser build, under node and in
+# headless Chromium.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh test
@@ -28,3 +29,4 @@ cmake --build --preset tsan -j"$jobs" --target retrace
 ./scripts/same_digests.sh baseline
 ./scripts/same_digests.sh plain
 ./scripts/fuzz.sh
+./scripts/web_test.sh

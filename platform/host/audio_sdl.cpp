@@ -111,3 +111,5 @@ void host_audio_close() {
     device = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
+
+HeardClock host_audio_heard_clock() { return nullptr; }

@@ -33,5 +33,6 @@ public:
 
 // No window and no waiting, at the simulated display's 75 Hz.
 std::unique_ptr<Display> make_headless_display();
-// nullptr, with why, when no window can be opened here.
-std::unique_ptr<Display> make_sdl_display(const WindowSettings& settings, KeySink keys, std::string* why);
+// The window of this build (SDL2's on the desktop, the page's canvas in the
+// browser); nullptr, with why, when no window can be opened here.
+std::unique_ptr<Display> make_window_display(const WindowSettings& settings, KeySink keys, std::string* why);

@@ -234,7 +234,7 @@ bool shows_nothing_unasked(const char* driver) {
 
 }  // namespace
 
-std::unique_ptr<Display> make_sdl_display(const WindowSettings& settings, KeySink keys, std::string* why) {
+std::unique_ptr<Display> make_window_display(const WindowSettings& settings, KeySink keys, std::string* why) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *why = SDL_GetError();

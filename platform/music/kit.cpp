@@ -108,7 +108,7 @@ int music_set_timer_callbacks(std::uint32_t rate_millihertz, int display_sync,
     if (injected(MusicOperation::set_timer)) return 0;
     if (!kit.initialised || rate_millihertz == 0) return music_fail(kMusicNotStarted);
     TimerCallback callbacks[3] = {first, second, third};
-    timer_start(rate_millihertz, callbacks, host_setup.simulated_display);
+    timer_start(rate_millihertz, callbacks, host_setup.simulated_display, host_audio_heard_clock());
     kit.timer_running = true;
     return 1;
 }
@@ -187,6 +187,8 @@ void music_simulated_scanout(std::uint64_t scanout) {
     timer_simulated_scanout(scanout);
     stream_simulated_scanout(scanout);
 }
+
+void music_poll() { timer_poll(); }
 
 void music_seek(std::uint32_t position) { stream_seek(position); }
 

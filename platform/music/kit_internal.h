@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/host/audio.h"
 #include "platform/music/music.h"
 
 // The simulated display's rate, for the lock-step clock.
@@ -60,13 +62,29 @@ int music_fail(MusicError error, const std::string& detail = {});
 // failure, false with no error when cancelled.
 bool run_setup_dialog(SoundConfig* config);
 
-// Timer: real time on its own thread, or driven by the simulated display.
-bool timer_start(std::uint32_t rate_millihertz, TimerCallback callbacks[3], bool simulated);
+// Timer: real time on its own thread, driven by the simulated display, or,
+// given the host's clock, polled.
+bool timer_start(std::uint32_t rate_millihertz, TimerCallback callbacks[3], bool simulated, HeardClock clock);
 void timer_stop();
 void timer_simulated_scanout(std::uint64_t scanout);
+void timer_poll();
 
 // The playing song.
 struct MusicModule;
+// One tracker tick: where its samples begin in the output, in sample frames,
+// and where the song stands while it sounds.
+struct SongTick {
+    std::uint64_t first_frame;
+    PlayStatus status;
+    std::uint64_t song_time_ms;
+};
+// Samples no one hears (no sound, or a headless run that records no video)
+// are mixed the cheapest way: at volume 0, which spares the mixer much of its
+// work, without interpolation or filters, and at a rate at which a tick at
+// 125 BPM (147 samples) and a scan-out at 75 Hz (98) are whole numbers of
+// samples, as at the rates one can choose, so that each tick is heard at the
+// same scan-out.
+constexpr int kUnheardRate = 7350;
 MusicModule* module_load(const char* file_name);  // sets the error itself
 void module_free(MusicModule* module);
 bool stream_start(MusicModule* module, const SoundConfig& config, bool loop);
@@ -80,6 +98,16 @@ void stream_seek(std::uint32_t position);
 bool stream_playing();
 bool stream_plays(const MusicModule* module);
 void stream_simulated_scanout(std::uint64_t scanout);
+// The whole song once through, rendered at rate as the stream renders it:
+// heard (as a recording hears it, keeping its samples) or unheard. False,
+// with the error recorded, when the module cannot be played at rate.
+struct RenderedSong {
+    std::vector<SongTick> ticks;
+    std::vector<std::int16_t> samples;  // 16-bit stereo, when heard
+    std::uint64_t frames = 0;           // where the last tick ends
+    std::uint32_t loop_position = 0;    // where a looping song goes on
+};
+bool render_whole_song(MusicModule* module, int rate, bool heard, RenderedSong* song);
 
 // Whether an XM file holds every pattern, instrument and sample it declares;
 // if not, why.
@@ -88,6 +116,9 @@ bool xm_layout_complete(const std::uint8_t* bytes, std::size_t size, std::string
 
 // From the port: the simulated display has scanned out once more.
 void music_simulated_scanout(std::uint64_t scanout);
+// From the port, at every scan-out of a real display: on a host without
+// threads, the timer's ticks due by the sound heard are called now.
+void music_poll();
 // Moves the playing song to the start of an order position.
 void music_seek(std::uint32_t position);
 // The scene now running waits for the song at position, at row or later. Once

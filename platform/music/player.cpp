@@ -33,19 +33,7 @@ constexpr std::uint64_t kMixAhead = 2048;
 // Tags older than what is heard are dropped beyond this many.
 constexpr std::size_t kTagsKept = 256;
 
-struct Tag {
-    std::uint64_t first_frame;  // the tick's first sample frame
-    PlayStatus status;
-    std::uint64_t song_time_ms;
-};
-
-// Samples no one hears (no sound, or a headless run that records no video)
-// are mixed the cheapest way: at volume 0, which spares the mixer much of its
-// work, without interpolation or filters, and at a rate at which a tick at
-// 125 BPM (147 samples) and a scan-out at 75 Hz (98) are whole numbers of
-// samples, as at the rates one can choose, so that each tick is heard at the
-// same scan-out.
-constexpr int kUnheardRate = 7350;
+using Tag = SongTick;
 
 std::mutex lock;  // guards everything below against the mixer thread
 MusicModule* playing = nullptr;
@@ -77,15 +65,39 @@ Awaited awaited;
 
 std::string quoted(const char* name) { return std::string("'") + name + "'"; }
 
+// Starts the player at rate; unheard, it mixes the cheapest way.
+bool start_player(MusicModule* module, int rate, bool heard) {
+    if (xmp_start_player(module->context, rate, 0) != 0) {
+        music_fail(kMusicBadModule, "The module cannot be played at " + std::to_string(rate) + " Hz");
+        return false;
+    }
+    if (!heard) {
+        xmp_set_player(module->context, XMP_PLAYER_INTERP, XMP_INTERP_NEAREST);
+        xmp_set_player(module->context, XMP_PLAYER_DSP, 0);
+        xmp_set_player(module->context, XMP_PLAYER_VOLUME, 0);
+    }
+    return true;
+}
+
+// Plays the next tracker tick into info; false once the song has ended (for
+// a song that does not loop, at its first loop).
+bool play_tick(MusicModule* module, bool loop, xmp_frame_info* info) {
+    if (xmp_play_frame(module->context) != 0) return false;
+    xmp_get_frame_info(module->context, info);
+    return loop || info->loop_count == 0;
+}
+
+SongTick tag_of(const xmp_frame_info& info, std::uint64_t first_frame) {
+    return {first_frame,
+            {static_cast<std::uint32_t>(info.pos), static_cast<std::uint32_t>(info.pattern),
+             static_cast<std::uint32_t>(info.row), 0, static_cast<std::uint32_t>(info.loop_count)},
+            static_cast<std::uint64_t>(info.time)};
+}
+
 // Renders one tracker tick and hands its samples on. Called with lock held.
 void render_tick() {
     static xmp_frame_info info;
-    if (ended || xmp_play_frame(playing->context) != 0) {
-        ended = true;
-        return;
-    }
-    xmp_get_frame_info(playing->context, &info);
-    if (!looping && info.loop_count > 0) {
+    if (ended || !play_tick(playing, looping, &info)) {
         ended = true;
         return;
     }
@@ -94,10 +106,7 @@ void render_tick() {
     if (awaited.active && static_cast<std::uint32_t>(info.pos) == awaited.position &&
         static_cast<std::uint32_t>(info.row) >= awaited.row)
         awaited.last_loop_there = info.loop_count;
-    tags.push_back({handed, {static_cast<std::uint32_t>(info.pos), static_cast<std::uint32_t>(info.pattern),
-                             static_cast<std::uint32_t>(info.row), 0,
-                             static_cast<std::uint32_t>(info.loop_count)},
-                    static_cast<std::uint64_t>(info.time)});
+    tags.push_back(tag_of(info, handed));
     const auto* samples = static_cast<const std::int16_t*>(info.buffer);
     if (config.output == SoundOutput::device) host_audio_queue(samples, static_cast<int>(frames));
     if (config.output == SoundOutput::offline) recorder_audio(samples, static_cast<int>(frames), config.mixing_rate);
@@ -250,18 +259,9 @@ bool stream_start(MusicModule* module, const SoundConfig& sound, bool loop) {
     const bool heard = sound.output == SoundOutput::device || recorder_active();
     SoundConfig mixing = sound;
     if (!heard) mixing.mixing_rate = kUnheardRate;
-    if (xmp_start_player(module->context, mixing.mixing_rate, 0) != 0) {
-        music_fail(kMusicBadModule, "The module cannot be played at " +
-                                        std::to_string(mixing.mixing_rate) + " Hz");
-        return false;
-    }
+    if (!start_player(module, mixing.mixing_rate, heard)) return false;
     playing = module;
     config = mixing;
-    if (!heard) {
-        xmp_set_player(module->context, XMP_PLAYER_INTERP, XMP_INTERP_NEAREST);
-        xmp_set_player(module->context, XMP_PLAYER_DSP, 0);
-        xmp_set_player(module->context, XMP_PLAYER_VOLUME, 0);
-    }
     looping = loop;
     ended = false;
     awaited = Awaited{};
@@ -275,6 +275,22 @@ bool stream_start(MusicModule* module, const SoundConfig& sound, bool loop) {
         stopping = false;
         mixer = std::thread(run_mixer);
     }
+    return true;
+}
+
+bool render_whole_song(MusicModule* module, int rate, bool heard, RenderedSong* song) {
+    if (!start_player(module, rate, heard)) return false;
+    xmp_frame_info info{};
+    song->frames = 0;
+    while (play_tick(module, false, &info)) {
+        song->ticks.push_back(tag_of(info, song->frames));
+        const auto* samples = static_cast<const std::int16_t*>(info.buffer);
+        if (heard) song->samples.insert(song->samples.end(), samples, samples + info.buffer_size / 2);
+        song->frames += static_cast<std::uint64_t>(info.buffer_size / 4);
+    }
+    // The tick that began the second time through.
+    song->loop_position = static_cast<std::uint32_t>(info.pos);
+    xmp_end_player(module->context);
     return true;
 }
 

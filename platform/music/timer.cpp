@@ -1,7 +1,9 @@
 // The kit's timer: calls the installed callbacks once per period. In real time
 // a thread of its own keeps the beat on the steady clock; under the simulated
 // display every scan-out advances time by one display period and the ticks
-// due by then are called at once, so a run repeats to the byte.
+// due by then are called at once, so a run repeats to the byte. A host that
+// runs no threads (the browser) gives a clock instead, the sound being heard,
+// and each poll calls the ticks due by it.
 
 #include <atomic>
 #include <chrono>
@@ -26,6 +28,10 @@ bool stopping = false;
 // Simulated time.
 bool simulated = false;
 std::uint64_t start_scanout = 0;  // the scan-outs seen when the timer was installed
+
+// Polled time.
+HeardClock polled_clock = nullptr;
+std::uint64_t start_us = 0;  // the clock when the timer was installed
 
 
 void call_all() {
@@ -55,7 +61,7 @@ void run_real_time() {
 
 }  // namespace
 
-bool timer_start(std::uint32_t rate_millihertz, TimerCallback callbacks[3], bool simulate) {
+bool timer_start(std::uint32_t rate_millihertz, TimerCallback callbacks[3], bool simulate, HeardClock clock) {
     timer_stop();
     for (int i = 0; i < 3; ++i) installed[i] = callbacks[i];
     rate = rate_millihertz;
@@ -63,6 +69,11 @@ bool timer_start(std::uint32_t rate_millihertz, TimerCallback callbacks[3], bool
     simulated = simulate;
     if (simulated) {
         start_scanout = kit_scanouts_seen();
+        return true;
+    }
+    if (clock) {
+        polled_clock = clock;
+        start_us = clock();
         return true;
     }
     stopping = false;
@@ -80,6 +91,7 @@ void timer_stop() {
         worker.join();
     }
     simulated = false;
+    polled_clock = nullptr;
     rate = 0;
 }
 
@@ -89,6 +101,14 @@ void timer_stop() {
 void timer_simulated_scanout(std::uint64_t scanout) {
     if (!simulated || rate == 0) return;
     const std::uint64_t due = (scanout - start_scanout) * rate / kSimulatedDisplayMillihertz;
+    while (ticks_called < due) call_all();
+}
+
+// Every period the clock has passed since the installation is called, however
+// long the poll was in coming (a hidden page's): the ticks stay with the sound.
+void timer_poll() {
+    if (!polled_clock || rate == 0) return;
+    const std::uint64_t due = (polled_clock() - start_us) * rate / 1'000'000'000;
     while (ticks_called < due) call_all();
 }
 

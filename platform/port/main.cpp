@@ -125,7 +125,9 @@ int main(int argc, char** argv) {
     if (!options.record_file.empty()) terminal_let_signals_stop_the_run();
     std::atexit(leave_platform_at_exit);
     const int status = demo_main();
-    if (!leave_platform(status == 0)) return 1;
+    if (!leave_platform(status == 0)) std::exit(1);
     terminal_end_by_stop_signal();
-    return status;
+    // As returning would; the browser's runtime, once main has yielded to the
+    // page, hears of the end only this way.
+    std::exit(status);
 }

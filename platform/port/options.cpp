@@ -49,11 +49,13 @@ const char kUsage[] =
 
 namespace {
 
-bool parse_number(const char* text, long low, long high, long* value) {
+// long long: a tick may be any 32-bit unsigned number, which a 32-bit long
+// (the browser build's) cannot hold.
+bool parse_number(const char* text, long long low, long long high, long long* value) {
     if (!text || !*text) return false;
     errno = 0;
     char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
+    const long long v = std::strtoll(text, &end, 10);
     if (errno != 0 || *end != '\0' || v < low || v > high) return false;
     *value = v;
     return true;
@@ -67,7 +69,7 @@ bool parse_sound(const std::string& text, PortOptions* options) {
     else if (choice == "offline") options->sound = SoundAnswer::offline;
     else return false;
     if (colon == std::string::npos) return true;
-    long rate = 0;
+    long long rate = 0;
     if (!parse_number(text.c_str() + colon + 1, 0, 1'000'000, &rate)) return false;
     if (rate != 22050 && rate != 44100 && rate != 48000) return false;
     options->mixing_rate = static_cast<int>(rate);
@@ -77,7 +79,7 @@ bool parse_sound(const std::string& text, PortOptions* options) {
 bool parse_size(const std::string& text, PortOptions* options) {
     const std::size_t x = text.find('x');
     if (x == std::string::npos) return false;
-    long w = 0, h = 0;
+    long long w = 0, h = 0;
     if (!parse_number(text.substr(0, x).c_str(), 16, 7680, &w) ||
         !parse_number(text.substr(x + 1).c_str(), 16, 4320, &h) || w % 2 || h % 2)
         return false;
@@ -99,7 +101,7 @@ OptionsResult parse_options(int argc, char** argv, PortOptions* options, std::st
             *error = "option " + arg + " needs " + what;
             return OptionsResult::error;
         };
-        long n = 0;
+        long long n = 0;
         if (arg == "--help" || arg == "-h") return OptionsResult::help;
         if (arg == "--version") return OptionsResult::version;
         if (arg == "--headless") {
@@ -128,7 +130,7 @@ OptionsResult parse_options(int argc, char** argv, PortOptions* options, std::st
         } else if (arg == "--digest") {
             options->digest = true;
         } else if (arg == "--key-at") {
-            if (!parse_number(value, 0, 0xFFFFFFFFL, &n)) return needs("a tick number");
+            if (!parse_number(value, 0, 0xFFFFFFFFLL, &n)) return needs("a tick number");
             options->key_at.push_back(static_cast<std::uint32_t>(n));
             ++i;
         } else if (arg == "--sound") {
@@ -163,7 +165,7 @@ OptionsResult parse_options(int argc, char** argv, PortOptions* options, std::st
             every_given = true;
             ++i;
         } else if (arg == "--shot-at") {
-            if (!parse_number(value, 0, 0xFFFFFFFFL, &n)) return needs("a tick number");
+            if (!parse_number(value, 0, 0xFFFFFFFFLL, &n)) return needs("a tick number");
             options->shot_at.push_back(static_cast<std::uint32_t>(n));
             shots_given = true;
             ++i;

@@ -2,8 +2,9 @@
 // this order: the scene records close the frame's cost, the digest takes the
 // video memory, and on the simulated display the timer and the music advance
 // one period and the scripted keys are typed; then the picture goes to the
-// window, the recorder and the PNG frames, and the scene records note the
-// scan-out.
+// window (which returns at the display's next period, when a host without
+// threads has the kit's timer catch up), the recorder and the PNG frames, and
+// the scene records note the scan-out.
 
 #include "platform/port/port.h"
 
@@ -95,7 +96,7 @@ const PortOptions& port_options() { return options; }
 bool port_open_display(std::string* why) {
     if (options.headless) return true;
     std::unique_ptr<Display> window =
-        make_sdl_display({options.fullscreen, options.scale, options.filter}, keyboard_push, why);
+        make_window_display({options.fullscreen, options.scale, options.filter}, keyboard_push, why);
     if (!window) return false;
     display = std::move(window);
     simulated = false;
@@ -123,6 +124,7 @@ void port_scanout() {
     const bool record = simulated && recorder_active();
     if (display->has_window() || record || capture) adapter_monitor_picture(&picture);
     display->scanout(picture);
+    if (!simulated) music_poll();
     if (record && !recorder_frame(scanouts, picture)) port_fail(recorder_failure());
     if (capture) frame_capture_write(scanouts, picture);
     scene_records_scanned_out();

@@ -1,0 +1,19 @@
+// The browser build starts no encoder: it records no video, and says so when
+// asked to.
+
+#include "platform/host/recorder.h"
+
+bool recorder_find_encoder(std::string* why) {
+    *why = "the browser build records no video";
+    return false;
+}
+
+bool recorder_start(const RecordSettings&, std::string* why) { return recorder_find_encoder(why); }
+
+bool recorder_active() { return false; }
+
+void recorder_frame(std::uint64_t, const MonitorPicture&) {}
+
+void recorder_audio(const std::int16_t*, int, int) {}
+
+bool recorder_finish() { return true; }
