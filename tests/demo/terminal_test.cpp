@@ -286,15 +286,21 @@ public:
             _exit(127);
         }
         close(fds[1]);
-        char number[16] = {};
-        pollfd fd{fds[0], POLLIN, 0};
-        if (poll(&fd, 1, 10000) > 0 && read(fds[0], number, sizeof number - 1) > 0) {
-            display_ = std::string(":") + number;
-            while (!display_.empty() && display_.back() == '\n') display_.pop_back();
-        }
-        close(fds[0]);
+        // The server writes the number and then its newline: the pipe stays
+        // open until the newline has come (a write into a closed pipe is a
+        // fatal error to the server) and for as long as the server runs.
+        read_end_ = fds[0];
+        std::string number;
+        pollfd fd{read_end_, POLLIN, 0};
+        char c = 0;
+        while (c != '\n' && poll(&fd, 1, 10000) > 0 && read(read_end_, &c, 1) == 1)
+            if (c != '\n') number += c;
+        if (c == '\n' && !number.empty()) display_ = ":" + number;
     }
-    ~XServer() { go_away(); }
+    ~XServer() {
+        go_away();
+        if (read_end_ >= 0) close(read_end_);
+    }
     void go_away() {
         if (pid_ <= 0) return;
         kill(pid_, SIGKILL);
@@ -305,6 +311,7 @@ public:
 
 private:
     pid_t pid_ = -1;
+    int read_end_ = -1;
     std::string display_;
 };
 
