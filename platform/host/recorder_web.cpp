@@ -12,8 +12,17 @@ bool recorder_start(const RecordSettings&, std::string* why) { return recorder_f
 
 bool recorder_active() { return false; }
 
-void recorder_frame(std::uint64_t, const MonitorPicture&) {}
+bool recorder_frame(std::uint64_t, const MonitorPicture&) { return true; }
+
+const std::string& recorder_failure() {
+    static const std::string none;
+    return none;
+}
 
 void recorder_audio(const std::int16_t*, int, int) {}
 
 bool recorder_finish() { return true; }
+
+void recorder_abandon() {}
+
+void recorder_end_progress_line() {}

@@ -58,6 +58,14 @@ int music_fail(MusicError error, const std::string& detail) {
     return 0;
 }
 
+int music_fail_never_there(int scene, std::uint32_t position, std::uint32_t row) {
+    const std::string point = row > 0 ? "row " + std::to_string(row) + " of song position " + std::to_string(position)
+                                      : "song position " + std::to_string(position);
+    return music_fail(kMusicNeverThere, "Scene " + std::to_string(scene) + " waits for " + point +
+                                            ", which the song never reaches: it has played a whole loop since "
+                                            "the scene began without getting there");
+}
+
 int music_startup() {
     kit.started = true;
     kit.config = {host_setup.simulated_display ? SoundOutput::offline : SoundOutput::device, 44100};

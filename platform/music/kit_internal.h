@@ -57,6 +57,8 @@ enum MusicError : int {
 
 // Records error as the pending one; detail, if given, is its full text.
 int music_fail(MusicError error, const std::string& detail = {});
+// kMusicNeverThere, saying which scene waited for which point of the song.
+int music_fail_never_there(int scene, std::uint32_t position, std::uint32_t row);
 
 // The dialog: fills config from the keys; returns false and sets the error on
 // failure, false with no error when cancelled.

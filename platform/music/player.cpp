@@ -336,12 +336,7 @@ bool stream_can_reach_awaited() {
     // it (a poll may have missed it: it comes again) or it is in none.
     const std::int64_t first_whole_loop = std::int64_t{awaited.loops_at_start} + 1;
     if (loops_heard() <= first_whole_loop || awaited.last_loop_there >= first_whole_loop) return true;
-    const std::string point = awaited.row > 0 ? "row " + std::to_string(awaited.row) + " of song position " +
-                                                    std::to_string(awaited.position)
-                                              : "song position " + std::to_string(awaited.position);
-    music_fail(kMusicNeverThere, "Scene " + std::to_string(awaited.scene) + " waits for " + point +
-                                     ", which the song never reaches: it has played a whole loop since "
-                                     "the scene began without getting there");
+    music_fail_never_there(awaited.scene, awaited.position, awaited.row);
     return false;
 }
 

@@ -164,6 +164,42 @@ std::uint64_t music_song_time_ms() {
     return tick ? tick->song_time_ms : 0;
 }
 
+namespace {
+
+// What the running scene waits for, and whether the table has it at all.
+struct Awaited {
+    bool active = false;
+    int scene = 0;
+    std::uint32_t position = 0, row = 0;
+    std::uint32_t loops_at_start = 0;
+    bool in_song = true;
+};
+Awaited awaited;
+
+std::uint32_t loops_heard() {
+    std::uint32_t loops = 0;
+    tick_heard(song_frame_heard(), &loops);
+    return loops;
+}
+
+}  // namespace
+
+void stream_await(int scene, std::uint32_t position, std::uint32_t row) {
+    awaited = {true, scene, position, row, playing ? loops_heard() : 0, false};
+    if (!playing) return;
+    for (const SongTableTick& tick : playing->table.ticks)
+        if (tick.status.position == position && tick.status.row >= row) awaited.in_song = true;
+}
+
+// A point the song's table never holds fails once a whole loop has been
+// heard since the scene began, as the native stream finds it.
+bool stream_can_reach_awaited() {
+    if (!awaited.active || !playing || awaited.in_song) return true;
+    if (loops_heard() <= awaited.loops_at_start + 1) return true;
+    music_fail_never_there(awaited.scene, awaited.position, awaited.row);
+    return false;
+}
+
 void stream_stop() {
     if (playing && !simulated()) host_song_stop();
     playing = nullptr;
