@@ -15,62 +15,59 @@
 #include <memory>
 #include <vector>
 
-#include "platform/host/sharp_scaler.h"
-
 extern char** environ;
 
 namespace {
 
 constexpr int kFramesPerSecond = 75;
+// The demo's one graphics mode: the encoder takes every picture at this size.
+constexpr int kPictureWidth = 320, kPictureHeight = 200;
+// A picture drawn from the play status read at scan-out n is in video memory
+// at scan-out n + 2 (drawn, then the wait for the next retrace, then copied),
+// and that status names the tick heard by scan-out n, which began up to one
+// period before it. The sound is placed two and a half periods later than it
+// was heard, so that each tick starts within half a period of the first
+// picture it drove.
+constexpr int kSoundDelayHalfPeriods = 5;
+
+// x264 for flat-coloured pixel art at 75 Hz: no psychovisual tuning or
+// adaptive quantization, which spend bits on texture the pictures do not have;
+// a lookahead of 10 frames lets the macroblock tree favour what the next
+// frames keep (the overlays, the backdrop), and few threads and no lookahead
+// for them keep the encoder within about 130 MB at 1440x1080.
+const char* const kRateFactor[] = {"30", "21", "16"};  // by RecordQuality
 
 struct Recording {
     bool active = false;
     bool failed = false;
-    std::string file, video_part, audio_part;
+    std::string file, video_part, audio_part, muxed_part;
     int width = 0, height = 0;
     int mixing_rate = 44100;
     pid_t encoder = -1;
     std::FILE* video = nullptr;  // the encoder's standard input
     std::FILE* audio = nullptr;
+    std::uint64_t audio_frames = 0;  // sample frames in the audio part, silence first
     RecordProgress (*progress)() = nullptr;
     std::uint64_t frames = 0;
     std::chrono::steady_clock::time_point started, last_progress;
 };
 Recording rec;
-std::vector<std::uint8_t> source_planes;  // Y, U, V at the picture's size
-std::vector<std::uint8_t> planes;         // the encoder's input: Y, then U and V at half size
+std::vector<std::uint32_t> frame;  // the encoder's input: 0x00RRGGBB, bgr0 in memory
 
-// BT.601 with the video range (16..235), what the encoder assumes of raw
-// yuv420p. The picture is converted at its own size and each plane scaled
-// sharply: the scaling is linear, so this is the scaled picture's colour to
-// within rounding, at a fraction of the work.
-void picture_to_yuv420(const MonitorPicture& p, int width, int height) {
-    const std::size_t luma = static_cast<std::size_t>(width) * height;
-    planes.resize(luma + luma / 2);
-    if (p.pixels.empty()) {  // text mode: black
-        std::fill(planes.begin(), planes.begin() + static_cast<long>(luma), 16);
-        std::fill(planes.begin() + static_cast<long>(luma), planes.end(), 128);
-        return;
+// Text mode is black; a picture of another size is sampled to the encoder's.
+void picture_to_frame(const MonitorPicture& p) {
+    frame.resize(static_cast<std::size_t>(kPictureWidth) * kPictureHeight);
+    if (p.pixels.empty()) {
+        std::fill(frame.begin(), frame.end(), 0);
+    } else if (p.width == kPictureWidth && p.height == kPictureHeight) {
+        std::copy(p.pixels.begin(), p.pixels.end(), frame.begin());
+    } else {
+        for (int y = 0; y < kPictureHeight; ++y)
+            for (int x = 0; x < kPictureWidth; ++x)
+                frame[static_cast<std::size_t>(y) * kPictureWidth + x] =
+                    p.pixels[static_cast<std::size_t>(y * p.height / kPictureHeight) * p.width +
+                             x * p.width / kPictureWidth];
     }
-    const std::size_t n = p.pixels.size();
-    source_planes.resize(3 * n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const int r = p.pixels[i] >> 16 & 0xFF, g = p.pixels[i] >> 8 & 0xFF, b = p.pixels[i] & 0xFF;
-        source_planes[i] = static_cast<std::uint8_t>(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16);
-        source_planes[n + i] = static_cast<std::uint8_t>(((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128);
-        source_planes[2 * n + i] = static_cast<std::uint8_t>(((112 * r - 94 * g - 18 * b + 128) >> 8) + 128);
-    }
-    static std::unique_ptr<SharpScaler> luma_scaler, chroma_scaler;
-    static int scaled_w = 0, scaled_h = 0;
-    if (p.width != scaled_w || p.height != scaled_h) {
-        scaled_w = p.width;
-        scaled_h = p.height;
-        luma_scaler = std::make_unique<SharpScaler>(p.width, p.height, width, height);
-        chroma_scaler = std::make_unique<SharpScaler>(p.width, p.height, width / 2, height / 2);
-    }
-    luma_scaler->scale(source_planes.data(), planes.data());
-    chroma_scaler->scale(source_planes.data() + n, planes.data() + luma);
-    chroma_scaler->scale(source_planes.data() + 2 * n, planes.data() + luma + luma / 4);
 }
 
 pid_t spawn_encoder(const std::vector<std::string>& arguments, int* input) {
@@ -142,7 +139,7 @@ void show_progress(bool final_line) {
 
 void write_frame() {
     if (rec.failed) return;
-    if (std::fwrite(planes.data(), 1, planes.size(), rec.video) != planes.size()) {
+    if (std::fwrite(frame.data(), 4, frame.size(), rec.video) != frame.size()) {
         rec.failed = true;
         std::fprintf(stderr, "\nretrace: the video encoder stopped taking frames\n");
         return;
@@ -150,7 +147,31 @@ void write_frame() {
     ++rec.frames;
 }
 
+bool write_audio(const std::int16_t* samples, std::size_t frames) {
+    if (std::fwrite(samples, 4, frames, rec.audio) == frames) {
+        rec.audio_frames += frames;
+        return true;
+    }
+    rec.failed = true;
+    std::fprintf(stderr, "\nretrace: cannot write %s: %s\n", rec.audio_part.c_str(), std::strerror(errno));
+    return false;
+}
+
 }  // namespace
+
+std::string recorder_filters(int width, int height) {
+    // The largest even 4:3 box in the frame, and the largest multiple of the
+    // picture that fits it.
+    const int box_w = std::min(width, height * 4 / 3) & ~1, box_h = std::min(height, width * 3 / 4) & ~1;
+    const int kx = std::max(1, box_w / kPictureWidth), ky = std::max(1, box_h / kPictureHeight);
+    std::string chain = "scale=out_color_matrix=bt709:out_range=tv,format=yuv444p,scale=" +
+                        std::to_string(kx * kPictureWidth) + ":" + std::to_string(ky * kPictureHeight) +
+                        ":flags=neighbor,scale=" + std::to_string(box_w) + ":" + std::to_string(box_h) +
+                        ":flags=bilinear,format=yuv420p";
+    if (box_w != width || box_h != height)
+        chain += ",pad=" + std::to_string(width) + ":" + std::to_string(height) + ":(ow-iw)/2:(oh-ih)/2";
+    return chain;
+}
 
 bool recorder_find_encoder(std::string* why) {
     const char* path = std::getenv("PATH");
@@ -170,6 +191,7 @@ bool recorder_start(const RecordSettings& settings, std::string* why) {
     rec.file = settings.file;
     rec.video_part = rec.file + ".video.part";
     rec.audio_part = rec.file + ".audio.part";
+    rec.muxed_part = rec.file + ".part";
     rec.width = settings.width;
     rec.height = settings.height;
     rec.progress = settings.progress;
@@ -180,11 +202,14 @@ bool recorder_start(const RecordSettings& settings, std::string* why) {
     }
     int input = -1;
     std::signal(SIGPIPE, SIG_IGN);  // a failed encoder shows as a failed write
-    rec.encoder = spawn_encoder({"-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "yuv420p",
-                                 "-s", std::to_string(rec.width) + "x" + std::to_string(rec.height), "-r",
-                                 std::to_string(kFramesPerSecond), "-i", "pipe:0", "-c:v", "libx264", "-preset",
-                                 "veryfast", "-crf", "18", "-f", "mp4", rec.video_part},
-                                &input);
+    rec.encoder = spawn_encoder(
+        {"-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgr0", "-s",
+         std::to_string(kPictureWidth) + "x" + std::to_string(kPictureHeight), "-r", std::to_string(kFramesPerSecond),
+         "-i", "pipe:0", "-vf", recorder_filters(rec.width, rec.height), "-c:v", "libx264", "-preset", "veryfast",
+         "-tune", "psnr", "-crf", kRateFactor[static_cast<int>(settings.quality)], "-threads", "4", "-x264-params",
+         "sync-lookahead=0", "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
+         "-color_range", "tv", "-f", "mp4", rec.video_part},
+        &input);
     if (rec.encoder < 0) {
         std::fclose(rec.audio);
         std::remove(rec.audio_part.c_str());
@@ -204,21 +229,27 @@ void recorder_frame(std::uint64_t scanout, const MonitorPicture& picture) {
     // Frame n shows at n / 75 s, the time of scan-out n: frames before the
     // first scan-out are black.
     if (rec.frames < scanout) {
-        picture_to_yuv420(MonitorPicture{}, rec.width, rec.height);
+        picture_to_frame(MonitorPicture{});
         while (rec.frames < scanout && !rec.failed) write_frame();
     }
-    picture_to_yuv420(picture, rec.width, rec.height);
+    picture_to_frame(picture);
     write_frame();
     show_progress(false);
 }
 
-void recorder_audio(const std::int16_t* samples, int frames, int mixing_rate) {
+void recorder_audio(const std::int16_t* samples, int frames, int mixing_rate, std::uint64_t heard_at) {
     if (!rec.active || rec.failed) return;
     rec.mixing_rate = mixing_rate;
-    if (std::fwrite(samples, 4, static_cast<std::size_t>(frames), rec.audio) != static_cast<std::size_t>(frames)) {
-        rec.failed = true;
-        std::fprintf(stderr, "\nretrace: cannot write %s: %s\n", rec.audio_part.c_str(), std::strerror(errno));
-    }
+    // Where these samples go in the video: silence up to them, and a part of
+    // them that would overlap what is written already is dropped.
+    const std::uint64_t at =
+        heard_at + static_cast<std::uint64_t>(kSoundDelayHalfPeriods * mixing_rate / (2 * kFramesPerSecond));
+    static const std::int16_t silence[2 * 1024] = {};
+    while (rec.audio_frames < at)
+        if (!write_audio(silence, static_cast<std::size_t>(std::min<std::uint64_t>(at - rec.audio_frames, 1024))))
+            return;
+    const std::uint64_t skip = std::min<std::uint64_t>(rec.audio_frames - at, static_cast<std::uint64_t>(frames));
+    write_audio(samples + 2 * skip, static_cast<std::size_t>(frames) - skip);
 }
 
 bool recorder_finish() {
@@ -231,12 +262,14 @@ bool recorder_finish() {
         const pid_t mux = spawn_encoder({"-hide_banner", "-loglevel", "error", "-y", "-f", "mp4", "-i", rec.video_part,
                                          "-f", "s16le", "-ar", std::to_string(rec.mixing_rate), "-ac", "2", "-i",
                                          rec.audio_part, "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", "aac",
-                                         "-b:a", "192k", "-shortest", "-movflags", "+faststart", rec.file},
+                                         "-b:a", "192k", "-shortest", "-movflags", "+faststart", "-f", "mp4",
+                                         rec.muxed_part},
                                         nullptr);
-        ok = mux >= 0 && wait_for(mux);
+        ok = mux >= 0 && wait_for(mux) && std::rename(rec.muxed_part.c_str(), rec.file.c_str()) == 0;
     }
     std::remove(rec.video_part.c_str());
     std::remove(rec.audio_part.c_str());
+    std::remove(rec.muxed_part.c_str());
     if (ok)
         show_progress(true);
     else

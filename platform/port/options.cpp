@@ -31,6 +31,9 @@ const char kUsage[] =
     "                      (needs ffmpeg); answers the set-up and the menu with\n"
     "                      offline sound and 32-bit unless told otherwise\n"
     "  --size WxH          the video's size (even numbers, default 1440x1080)\n"
+    "  --quality Q         the video's: small (about a third of the file, softer in\n"
+    "                      the busiest scenes), good (default) or best (about\n"
+    "                      twice the file, closest to the pictures)\n"
     "  --start-scene N     start with scene N (1-8) and the song where it begins;\n"
     "                      scene 2 finds scene 1's last picture decoded, scene 8\n"
     "                      starts its trail from black\n"
@@ -137,6 +140,13 @@ OptionsResult parse_options(int argc, char** argv, PortOptions* options, std::st
             ++i;
         } else if (arg == "--size") {
             if (!value || !parse_size(value, options)) return needs("WxH, even numbers from 16x16 to 7680x4320");
+            ++i;
+        } else if (arg == "--quality") {
+            const std::string q = value ? value : "";
+            if (q == "small") options->record_quality = RecordQuality::small;
+            else if (q == "good") options->record_quality = RecordQuality::good;
+            else if (q == "best") options->record_quality = RecordQuality::best;
+            else return needs("small, good or best");
             ++i;
         } else if (arg == "--start-scene") {
             if (!parse_number(value, 1, 8, &n)) return needs("a scene number from 1 to 8");

@@ -94,7 +94,9 @@ bool port_open_display(std::string* why) {
 }
 
 bool port_start_recording(std::string* why) {
-    return recorder_start({options.record_file, options.record_width, options.record_height, record_progress}, why);
+    return recorder_start({options.record_file, options.record_width, options.record_height, options.record_quality,
+                           record_progress},
+                          why);
 }
 
 // Everything between two reads of the status port is the frame's own work:
