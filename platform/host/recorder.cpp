@@ -1,6 +1,7 @@
 #include "platform/host/recorder.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 extern char** environ;
@@ -31,11 +31,16 @@ constexpr int kPictureWidth = 320, kPictureHeight = 200;
 constexpr int kSoundDelayHalfPeriods = 5;
 
 // x264 for flat-coloured pixel art at 75 Hz: no psychovisual tuning or
-// adaptive quantization, which spend bits on texture the pictures do not have;
-// a lookahead of 10 frames lets the macroblock tree favour what the next
-// frames keep (the overlays, the backdrop), and few threads and no lookahead
-// for them keep the encoder within about 130 MB at 1440x1080.
-const char* const kRateFactor[] = {"30", "21", "16"};  // by RecordQuality
+// adaptive quantization, which spend bits on texture the pictures do not
+// have; the macroblock tree over a lookahead of 10 frames, which favours what
+// the next frames keep (the overlays, the backdrop); the diamond motion search,
+// enough for pictures that move by whole source pixels. Rate factors by
+// RecordQuality: good keeps every scene above 40 dB PSNR, each step about
+// halves or doubles the file.
+const char* const kRateFactor[] = {"29", "22", "16"};
+// Beyond 8 frame threads the encoder gains little speed and holds 10 MB more a
+// thread at 1440x1080.
+constexpr int kMostEncoderThreads = 8;
 
 struct Recording {
     bool active = false;
@@ -68,6 +73,15 @@ void picture_to_frame(const MonitorPicture& p) {
                     p.pixels[static_cast<std::size_t>(y * p.height / kPictureHeight) * p.width +
                              x * p.width / kPictureWidth];
     }
+}
+
+// As x264 itself would choose, one and a half a core the run may use, but
+// no more than kMostEncoderThreads.
+int encoder_threads() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const int count = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+    return std::clamp(count * 3 / 2, 1, kMostEncoderThreads);
 }
 
 pid_t spawn_encoder(const std::vector<std::string>& arguments, int* input) {
@@ -203,12 +217,14 @@ bool recorder_start(const RecordSettings& settings, std::string* why) {
     int input = -1;
     std::signal(SIGPIPE, SIG_IGN);  // a failed encoder shows as a failed write
     rec.encoder = spawn_encoder(
-        {"-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgr0", "-s",
-         std::to_string(kPictureWidth) + "x" + std::to_string(kPictureHeight), "-r", std::to_string(kFramesPerSecond),
-         "-i", "pipe:0", "-vf", recorder_filters(rec.width, rec.height), "-c:v", "libx264", "-preset", "veryfast",
-         "-tune", "psnr", "-crf", kRateFactor[static_cast<int>(settings.quality)], "-threads", "4", "-x264-params",
-         "sync-lookahead=0", "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
-         "-color_range", "tv", "-f", "mp4", rec.video_part},
+        {"-hide_banner", "-loglevel", "error", "-y",
+         // The picture as the monitor shows it, 0x00RRGGBB words.
+         "-f", "rawvideo", "-pix_fmt", "bgr0", "-s", std::to_string(kPictureWidth) + "x" + std::to_string(kPictureHeight),
+         "-r", std::to_string(kFramesPerSecond), "-i", "pipe:0", "-vf", recorder_filters(rec.width, rec.height),
+         "-c:v", "libx264", "-preset", "veryfast", "-tune", "psnr", "-x264-params", "me=dia", "-crf",
+         kRateFactor[static_cast<int>(settings.quality)], "-threads", std::to_string(encoder_threads()),
+         "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv",
+         "-f", "mp4", rec.video_part},
         &input);
     if (rec.encoder < 0) {
         std::fclose(rec.audio);
