@@ -16,6 +16,7 @@
 // the file.
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -177,7 +178,10 @@ int main(int argc, char** argv) {
     stat(video.c_str(), &info);
     std::string shown = "retrace";
     for (const std::string& a : arguments) shown += " " + a;
-    std::printf("whole recording: %s (%u cores)\n", shown.c_str(), std::thread::hardware_concurrency());
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    sched_getaffinity(0, sizeof cores, &cores);
+    std::printf("whole recording: %s (on %d cores)\n", shown.c_str(), CPU_COUNT(&cores));
     std::printf("video:                   %8.1f s (%ld frames at 75 Hz)\n", video_seconds, recorded_frames);
     std::printf("wall time:               %8.2f s, %.2fx real time (goal at least 4)\n", run.wall_seconds,
                 video_seconds / run.wall_seconds);

@@ -33,11 +33,12 @@ constexpr int kSoundDelayHalfPeriods = 5;
 // x264 for flat-coloured pixel art at 75 Hz: no psychovisual tuning or
 // adaptive quantization, which spend bits on texture the pictures do not
 // have; the macroblock tree over a lookahead of 10 frames, which favours what
-// the next frames keep (the overlays, the backdrop); the diamond motion search,
-// enough for pictures that move by whole source pixels. Rate factors by
-// RecordQuality: good keeps every scene above 40 dB PSNR, each step about
-// halves or doubles the file.
-const char* const kRateFactor[] = {"29", "22", "16"};
+// the next frames keep (the overlays, the backdrop); the diamond motion search
+// and whole macroblocks for motion, enough for pictures that move by whole
+// source pixels, and a fifth faster than the smaller partitions for 7% more
+// file. Rate factors by RecordQuality: good keeps every scene above 40 dB
+// PSNR, small is about 80 MB for the whole demo at 1440x1080.
+const char* const kRateFactor[] = {"34", "22", "16"};
 // Beyond 8 frame threads the encoder gains little speed and holds 10 MB more a
 // thread at 1440x1080.
 constexpr int kMostEncoderThreads = 8;
@@ -221,7 +222,7 @@ bool recorder_start(const RecordSettings& settings, std::string* why) {
          // The picture as the monitor shows it, 0x00RRGGBB words.
          "-f", "rawvideo", "-pix_fmt", "bgr0", "-s", std::to_string(kPictureWidth) + "x" + std::to_string(kPictureHeight),
          "-r", std::to_string(kFramesPerSecond), "-i", "pipe:0", "-vf", recorder_filters(rec.width, rec.height),
-         "-c:v", "libx264", "-preset", "veryfast", "-tune", "psnr", "-x264-params", "me=dia", "-crf",
+         "-c:v", "libx264", "-preset", "veryfast", "-tune", "psnr", "-x264-params", "me=dia:partitions=i8x8,i4x4", "-crf",
          kRateFactor[static_cast<int>(settings.quality)], "-threads", std::to_string(encoder_threads()),
          "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv",
          "-f", "mp4", rec.video_part},
