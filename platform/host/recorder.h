@@ -17,8 +17,9 @@ struct RecordProgress {
     std::uint32_t position, row;
 };
 
-// How much of the picture the encoder keeps: each step up about doubles the
-// file. good keeps every scene within 40 dB PSNR of the sharply scaled frames.
+// How much of the picture the encoder keeps: good keeps every scene at 40 dB
+// PSNR or more against the sharply scaled frames; small's file is about a
+// third of good's, best's nearly twice.
 enum class RecordQuality { small, good, best };
 
 struct RecordSettings {

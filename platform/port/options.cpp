@@ -32,7 +32,7 @@ const char kUsage[] =
     "                      offline sound and 32-bit unless told otherwise\n"
     "  --size WxH          the video's size (even numbers, default 1440x1080)\n"
     "  --quality Q         the video's: small (about a third of the file, softer in\n"
-    "                      the busiest scenes), good (default) or best (about\n"
+    "                      the busiest scenes), good (default) or best (nearly\n"
     "                      twice the file, closest to the pictures)\n"
     "  --start-scene N     start with scene N (1-8) and the song where it begins;\n"
     "                      scene 2 finds scene 1's last picture decoded, scene 8\n"
