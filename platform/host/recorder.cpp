@@ -37,7 +37,7 @@ constexpr int kSoundDelayHalfPeriods = 5;
 // and whole macroblocks for motion, enough for pictures that move by whole
 // source pixels, and a fifth faster than the smaller partitions for 7% more
 // file. Rate factors by RecordQuality: good keeps every scene above 40 dB
-// PSNR, small is about 80 MB for the whole demo at 1440x1080.
+// PSNR, small about 85 MB for the whole demo at 1440x1080.
 const char* const kRateFactor[] = {"34", "22", "16"};
 // Beyond 8 frame threads the encoder gains little speed and holds 10 MB more a
 // thread at 1440x1080.
