@@ -1,6 +1,7 @@
 #include "platform/host/recorder.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,17 +14,38 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "platform/host/terminal.h"
-#include "platform/host/sharp_scaler.h"
+#include "platform/host/video_planes.h"
 
 extern char** environ;
 
 namespace {
 
 constexpr int kFramesPerSecond = 75;
+// A picture drawn from the play status read at scan-out n is in video memory
+// at scan-out n + 2 (drawn, then the wait for the next retrace, then copied),
+// and that status names the tick heard by scan-out n, which began up to one
+// period before it. The sound is placed two and a half periods later than it
+// was heard, so that each tick starts within half a period of the first
+// picture it drove.
+constexpr int kSoundDelayHalfPeriods = 5;
+
+// x264 for flat-coloured pixel art at 75 Hz, from the fast end of its
+// presets: no psychovisual tuning or adaptive quantization, which spend bits
+// on texture the pictures do not have; three reference frames, since the
+// dithered scenes change a few pixels a frame and the overlays come and go;
+// trellis quantization, for the hard edges of scaled pixels; a key frame at
+// least every 10 s, where the preset's 250 frames would be one every 3.3 s.
+// Rate factors by RecordQuality.
+const char* const kRateFactor[] = {"28", "22", "17"};
+constexpr char kEncoderTuning[] = "ref=3:trellis=1:keyint=750";
+// A frame thread for each core the run may use: the encoder gains little from
+// more, and each holds about 10 MB at 1440x1080.
+constexpr int kMostEncoderThreads = 16;
+// The pipe to the encoder holds a few frames.
+constexpr int kPipeBytes = 1 << 20;
 
 // The video's codec, and the sound's codec and the container's settings of
 // the final file: the check of its name before the run uses them too.
@@ -43,6 +65,7 @@ struct Recording {
     std::FILE* video = nullptr;     // the encoder's standard input
     std::FILE* messages = nullptr;  // the encoder's standard error, a temporary file
     std::FILE* audio = nullptr;
+    std::uint64_t audio_frames = 0;  // sample frames in the audio part, silence first
     RecordProgress (*progress)() = nullptr;
     std::uint64_t frames = 0;
     bool bar = false;          // progress as a bar redrawn in place on a terminal
@@ -50,84 +73,14 @@ struct Recording {
     std::chrono::steady_clock::time_point started, last_progress;
 };
 Recording rec;
-std::vector<std::uint8_t> source_planes;  // Y, U, V at the picture's size
-std::vector<std::uint8_t> planes;         // the encoder's input: Y, then U and V at half size
+std::vector<std::uint8_t> planes;  // the encoder's input
 
-std::vector<std::uint8_t> boxed;          // the picture's area of a video of another shape
-
-struct Area {
-    int x, y, width, height;
-};
-
-// The largest 4:3 area centred in the video, on even pixels so that the
-// half-size colour planes line up with it; the rest is black bars.
-Area picture_area(int width, int height) {
-    int w = width, h = width * 3 / 4;
-    if (h > height) {
-        h = height;
-        w = height * 4 / 3;
-    }
-    w &= ~1;
-    h &= ~1;
-    return {(width - w) / 2 & ~1, (height - h) / 2 & ~1, w, h};
-}
-
-void fill_black(int width, int height) {
-    const std::size_t luma = static_cast<std::size_t>(width) * height;
-    std::fill(planes.begin(), planes.begin() + static_cast<long>(luma), 16);
-    std::fill(planes.begin() + static_cast<long>(luma), planes.end(), 128);
-}
-
-// Rows of an area's plane into the video's plane at (x, y).
-void place(const std::uint8_t* from, int w, int h, std::uint8_t* into, int stride, int x, int y) {
-    for (int row = 0; row < h; ++row)
-        std::copy_n(from + static_cast<std::size_t>(row) * w, w, into + static_cast<std::size_t>(y + row) * stride + x);
-}
-
-// BT.601 with the video range (16..235), what the encoder assumes of raw
-// yuv420p. The picture is converted at its own size and each plane scaled
-// sharply: the scaling is linear, so this is the scaled picture's colour to
-// within rounding, at a fraction of the work. A video that is not 4:3 gets
-// the picture at 4:3 between black bars.
-void picture_to_yuv420(const MonitorPicture& p, int video_width, int video_height) {
-    const std::size_t video_luma = static_cast<std::size_t>(video_width) * video_height;
-    planes.resize(video_luma + video_luma / 2);
-    if (p.pixels.empty()) {  // text mode: black
-        fill_black(video_width, video_height);
-        return;
-    }
-    const Area area = picture_area(video_width, video_height);
-    const bool whole = area.width == video_width && area.height == video_height;
-    const int width = area.width, height = area.height;
-    const std::size_t luma = static_cast<std::size_t>(width) * height;
-    if (!whole) boxed.resize(luma + luma / 2);
-    std::uint8_t* const out = whole ? planes.data() : boxed.data();
-    const std::size_t n = p.pixels.size();
-    source_planes.resize(3 * n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const int r = p.pixels[i] >> 16 & 0xFF, g = p.pixels[i] >> 8 & 0xFF, b = p.pixels[i] & 0xFF;
-        source_planes[i] = static_cast<std::uint8_t>(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16);
-        source_planes[n + i] = static_cast<std::uint8_t>(((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128);
-        source_planes[2 * n + i] = static_cast<std::uint8_t>(((112 * r - 94 * g - 18 * b + 128) >> 8) + 128);
-    }
-    static std::unique_ptr<SharpScaler> luma_scaler, chroma_scaler;
-    static int scaled_w = 0, scaled_h = 0;
-    if (p.width != scaled_w || p.height != scaled_h) {
-        scaled_w = p.width;
-        scaled_h = p.height;
-        luma_scaler = std::make_unique<SharpScaler>(p.width, p.height, width, height);
-        chroma_scaler = std::make_unique<SharpScaler>(p.width, p.height, width / 2, height / 2);
-    }
-    luma_scaler->scale(source_planes.data(), out);
-    chroma_scaler->scale(source_planes.data() + n, out + luma);
-    chroma_scaler->scale(source_planes.data() + 2 * n, out + luma + luma / 4);
-    if (whole) return;
-    fill_black(video_width, video_height);
-    std::uint8_t* const u = planes.data() + video_luma;
-    std::uint8_t* const v = u + video_luma / 4;
-    place(out, width, height, planes.data(), video_width, area.x, area.y);
-    place(out + luma, width / 2, height / 2, u, video_width / 2, area.x / 2, area.y / 2);
-    place(out + luma + luma / 4, width / 2, height / 2, v, video_width / 2, area.x / 2, area.y / 2);
+// One a core the run may use, but no more than kMostEncoderThreads.
+int encoder_threads() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const int count = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+    return std::clamp(count, 1, kMostEncoderThreads);
 }
 
 // ffmpeg reads a name that starts with '-' as an option and one with a colon
@@ -288,6 +241,16 @@ void write_frame() {
     ++rec.frames;
 }
 
+bool write_audio(const std::int16_t* samples, std::size_t frames) {
+    if (std::fwrite(samples, 4, frames, rec.audio) == frames) {
+        rec.audio_frames += frames;
+        return true;
+    }
+    rec.failed = true;
+    rec.failure = "cannot write " + rec.audio_part + ": " + std::strerror(errno);
+    return false;
+}
+
 // What the run wrote so far goes; the encoder, given no more input, ends.
 void remove_parts() {
     close_encoder_input();
@@ -350,6 +313,19 @@ bool check_destination(const RecordSettings& settings, std::string* why) {
 
 }  // namespace
 
+std::string recorder_filters(int width, int height) {
+    // The largest even 4:3 box in the frame, and the largest multiple of the
+    // picture that fits it.
+    const int box_w = std::min(width, height * 4 / 3) & ~1, box_h = std::min(height, width * 3 / 4) & ~1;
+    const int kx = std::max(1, box_w / kVideoPlaneWidth), ky = std::max(1, box_h / kVideoPlaneHeight);
+    std::string chain = "scale=" + std::to_string(kx * kVideoPlaneWidth) + ":" + std::to_string(ky * kVideoPlaneHeight) +
+                        ":flags=neighbor,scale=" + std::to_string(box_w) + ":" + std::to_string(box_h) +
+                        ":flags=bilinear,format=yuv420p";
+    if (box_w != width || box_h != height)
+        chain += ",pad=" + std::to_string(width) + ":" + std::to_string(height) + ":(ow-iw)/2:(oh-ih)/2";
+    return chain;
+}
+
 bool recorder_find_encoder(std::string* why) {
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "/usr/bin:/bin";
@@ -381,16 +357,23 @@ bool recorder_start(const RecordSettings& settings, std::string* why) {
     }
     rec.messages = std::tmpfile();
     int input = -1;
-    rec.encoder = spawn_encoder({"-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "yuv420p",
-                                 "-s", std::to_string(rec.width) + "x" + std::to_string(rec.height), "-r",
-                                 std::to_string(kFramesPerSecond), "-i", "pipe:0", "-c:v", kVideoCodec, "-preset",
-                                 "veryfast", "-crf", "18", "-f", "mp4", encoder_path(rec.video_part)},
-                                &input, rec.messages);
+    rec.encoder = spawn_encoder(
+        {"-hide_banner", "-loglevel", "error", "-y",
+         "-f", "rawvideo", "-pix_fmt", "yuv444p", "-s",
+         std::to_string(kVideoPlaneWidth) + "x" + std::to_string(kVideoPlaneHeight),
+         "-r", std::to_string(kFramesPerSecond), "-i", "pipe:0", "-vf", recorder_filters(rec.width, rec.height),
+         "-c:v", kVideoCodec, "-preset", "veryfast", "-tune", "psnr", "-x264-params", kEncoderTuning,
+         "-crf", kRateFactor[static_cast<int>(settings.quality)], "-threads", std::to_string(encoder_threads()),
+         "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv",
+         "-f", "mp4", encoder_path(rec.video_part)},
+        &input, rec.messages);
     if (rec.encoder < 0) {
         remove_parts();
         *why = "cannot start ffmpeg";
         return false;
     }
+    // A frame at a time through the pipe, not a sixteenth of one.
+    fcntl(input, F_SETPIPE_SZ, kPipeBytes);
     rec.video = fdopen(input, "wb");
     rec.active = true;
     rec.started = rec.last_progress = std::chrono::steady_clock::now();
@@ -404,10 +387,10 @@ bool recorder_frame(std::uint64_t scanout, const MonitorPicture& picture) {
     // Frame n shows at n / 75 s, the time of scan-out n: frames before the
     // first scan-out are black.
     if (rec.frames < scanout) {
-        picture_to_yuv420(MonitorPicture{}, rec.width, rec.height);
+        picture_to_planes(MonitorPicture{}, &planes);
         while (rec.frames < scanout && !rec.failed) write_frame();
     }
-    picture_to_yuv420(picture, rec.width, rec.height);
+    picture_to_planes(picture, &planes);
     write_frame();
     if (rec.failed) return false;
     show_progress(false);
@@ -417,14 +400,19 @@ bool recorder_frame(std::uint64_t scanout, const MonitorPicture& picture) {
 const std::string& recorder_failure() { return rec.failure; }
 
 // Called by the music's renderer with its lock held: a failure ends the run
-// at the next frame.
-void recorder_audio(const std::int16_t* samples, int frames, int mixing_rate) {
+// at the next frame. Where these samples go in the video: silence up to them,
+// and a part of them that would overlap what is written already is dropped.
+void recorder_audio(const std::int16_t* samples, int frames, int mixing_rate, std::uint64_t heard_at) {
     if (!rec.active || rec.failed) return;
     rec.mixing_rate = mixing_rate;
-    if (std::fwrite(samples, 4, static_cast<std::size_t>(frames), rec.audio) != static_cast<std::size_t>(frames)) {
-        rec.failed = true;
-        rec.failure = "cannot write " + rec.audio_part + ": " + std::strerror(errno);
-    }
+    const std::uint64_t at =
+        heard_at + static_cast<std::uint64_t>(kSoundDelayHalfPeriods * mixing_rate / (2 * kFramesPerSecond));
+    static const std::int16_t silence[2 * 1024] = {};
+    while (rec.audio_frames < at)
+        if (!write_audio(silence, static_cast<std::size_t>(std::min<std::uint64_t>(at - rec.audio_frames, 1024))))
+            return;
+    const std::uint64_t skip = std::min<std::uint64_t>(rec.audio_frames - at, static_cast<std::uint64_t>(frames));
+    write_audio(samples + 2 * skip, static_cast<std::size_t>(frames) - skip);
 }
 
 void recorder_end_progress_line() {

@@ -19,7 +19,7 @@ const std::string& recorder_failure() {
     return none;
 }
 
-void recorder_audio(const std::int16_t*, int, int) {}
+void recorder_audio(const std::int16_t*, int, int, std::uint64_t) {}
 
 bool recorder_finish() { return true; }
 

@@ -109,7 +109,12 @@ void render_tick() {
     tags.push_back(tag_of(info, handed));
     const auto* samples = static_cast<const std::int16_t*>(info.buffer);
     if (config.output == SoundOutput::device) host_audio_queue(samples, static_cast<int>(frames));
-    if (config.output == SoundOutput::offline) recorder_audio(samples, static_cast<int>(frames), config.mixing_rate);
+    if (config.output == SoundOutput::offline) {
+        // Sample frame 0 of the stream is heard at its start scan-out.
+        const std::uint64_t start = start_scanout * static_cast<std::uint64_t>(config.mixing_rate) * 1000 /
+                                    kSimulatedDisplayMillihertz;
+        recorder_audio(samples, static_cast<int>(frames), config.mixing_rate, start + handed);
+    }
     handed += frames;
 }
 

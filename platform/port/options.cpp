@@ -34,6 +34,9 @@ const char kUsage[] =
     "                      picture keeps its 4:3 shape, with black bars\n"
     "  --force             with --record: write over an existing FILE; with\n"
     "                      --frames: write into a DIR that holds earlier frames\n"
+    "  --quality Q         the video's: small (about a third of the file, softer in\n"
+    "                      the busiest scenes), good (default) or best (nearly\n"
+    "                      twice the file, closest to the pictures)\n"
     "  --start-scene N     start with scene N (1-8) and the song where it begins;\n"
     "                      scene 2 finds scene 1's last picture decoded, scene 8\n"
     "                      starts its trail from black\n"
@@ -151,6 +154,13 @@ OptionsResult parse_options(int argc, char** argv, PortOptions* options, std::st
             ++i;
         } else if (arg == "--force") {
             options->force = true;
+        } else if (arg == "--quality") {
+            const std::string q = value ? value : "";
+            if (q == "small") options->record_quality = RecordQuality::small;
+            else if (q == "good") options->record_quality = RecordQuality::good;
+            else if (q == "best") options->record_quality = RecordQuality::best;
+            else return needs("small, good or best");
+            ++i;
         } else if (arg == "--start-scene") {
             if (!parse_number(value, 1, 8, &n)) return needs("a scene number from 1 to 8");
             options->start_scene = static_cast<int>(n);

@@ -106,7 +106,7 @@ bool port_open_display(std::string* why) {
 
 bool port_start_recording(std::string* why) {
     return recorder_start({options.record_file, options.record_width, options.record_height, options.force,
-                           options.mixing_rate, record_progress},
+                           options.mixing_rate, options.record_quality, record_progress},
                           why);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/host/picture.h"
+#include "platform/host/recorder.h"
 #include "platform/music/kit_internal.h"
 
 struct PortOptions {
@@ -26,6 +27,7 @@ struct PortOptions {
     std::string record_file;               // headless: encode the run into this video
     int record_width = 1440, record_height = 1080;
     bool force = false;                    // write over an existing video, or earlier frames
+    RecordQuality record_quality = RecordQuality::good;
     int start_scene = 1;                   // the run starts with this scene
     bool stats = false;                    // at exit, frame costs per scene
     std::vector<std::uint32_t> key_at;     // headless: a key is pressed at each of these ticks

@@ -10,6 +10,7 @@
 
 #include "demo/demo.h"
 #include "scenes/scene8.h"
+#include "tests/support/recording_probe.h"
 #include "tests/support/run_command.h"
 
 namespace {
@@ -237,12 +238,14 @@ TEST(EndToEndRecord, AShortRecordingIsAVideoWithSoundOfTheRunsLength) {
     EXPECT_EQ(r.output.find("\x1b["), std::string::npos);
     EXPECT_EQ(r.output.find('\r'), std::string::npos);
 
-    const std::string command = "ffprobe -v error -show_entries stream=codec_type,width,height,r_frame_rate,nb_frames"
-                                ",duration -of default=noprint_wrappers=1 \"" + file + "\"";
+    const std::string command = "ffprobe -v error -show_entries stream=codec_type,width,height,color_range,color_space"
+                                ",r_frame_rate,nb_frames,duration -of default=noprint_wrappers=1 \"" + file + "\"";
     const CommandResult probe = run_command(command);
     EXPECT_EQ(probe.status, 0);
     const std::string& info = probe.output;
-    EXPECT_NE(info.find("codec_type=video\nwidth=320\nheight=240\nr_frame_rate=75/1"), std::string::npos) << info;
+    EXPECT_NE(info.find("codec_type=video\nwidth=320\nheight=240\ncolor_range=tv\ncolor_space=bt709\nr_frame_rate=75/1"),
+              std::string::npos)
+        << info;
     EXPECT_NE(info.find("nb_frames=" + std::to_string(expected_frames)), std::string::npos) << info;
     EXPECT_NE(info.find("codec_type=audio"), std::string::npos) << info;
     const std::smatch durations = [&] {
@@ -254,6 +257,25 @@ TEST(EndToEndRecord, AShortRecordingIsAVideoWithSoundOfTheRunsLength) {
     const double seconds = expected_frames / 75.0;
     EXPECT_NEAR(std::stod(durations[1]), seconds, 0.05);
     EXPECT_NEAR(std::stod(durations[2]), seconds, 0.05);
+    EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
+// Scene 6 darkens the picture on every song row 4n + 2, on the beat of an
+// open hat and the bass's accent: in the video each darkening comes within a
+// scan-out of that beat's onset, read back from the file as a player would.
+TEST(EndToEndRecord, EachDarkeningOfSceneSixIsSeenAsItsBeatIsHeard) {
+    const std::string dir = temp_dir();
+    const std::string file = dir + "/scene6.mp4";
+    const RunResult r = run("", "--record " + file + " --start-scene 6 --size 320x240 --key-at 450");
+    ASSERT_EQ(r.status, 0) << r.output;
+    RecordingTracks tracks;
+    std::string why;
+    ASSERT_TRUE(read_recording(file, &tracks, &why)) << why;
+    const SyncOffsets sync = picture_after_sound(tracks, 0, static_cast<int>(tracks.brightness.size()), 6.0);
+    EXPECT_GE(sync.events, 10);
+    EXPECT_GE(sync.earliest, -1.0);
+    EXPECT_LE(sync.latest, 1.0);
+    EXPECT_NEAR(sync.mean, 0.0, 0.5);
     EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 

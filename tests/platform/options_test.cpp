@@ -34,8 +34,16 @@ TEST(Options, ValidCommandLines) {
     EXPECT_EQ(w.filter, ScaleFilter::nearest);
     EXPECT_FALSE(w.headless);
 
+    PortOptions r;
+    ASSERT_EQ(parse({"--record", "x.mp4", "--size", "640x480", "--quality", "best"}, &r, &error), OptionsResult::run);
+    EXPECT_TRUE(r.headless);
+    EXPECT_EQ(r.record_width, 640);
+    EXPECT_EQ(r.record_height, 480);
+    EXPECT_EQ(r.record_quality, RecordQuality::best);
+
     PortOptions d;
     ASSERT_EQ(parse({}, &d, &error), OptionsResult::run);
+    EXPECT_EQ(d.record_quality, RecordQuality::good);
     EXPECT_EQ(d.scale, 3);
     EXPECT_EQ(d.filter, ScaleFilter::sharp);
     EXPECT_EQ(parse({"--help"}, &d, &error), OptionsResult::help);
@@ -51,6 +59,8 @@ TEST(Options, WrongCommandLinesSayWhatIsWrong) {
         {{"--scale", "17"}, "option --scale needs a whole number from 1 to 16"},
         {{"--scale", "2x"}, "option --scale needs a whole number from 1 to 16"},
         {{"--filter", "blur"}, "option --filter needs sharp, nearest or linear"},
+        {{"--record", "x.mp4", "--quality", "huge"}, "option --quality needs small, good or best"},
+        {{"--record", "x.mp4", "--quality"}, "option --quality needs small, good or best"},
         {{"--frames", "out"}, "--frames needs --headless"},
         {{"--headless", "--every", "2"}, "--every and --shot-at need --frames"},
         {{"--headless", "--frames", "o", "--every", "0"}, "option --every needs a whole number from 1 up"},
