@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "platform/host/terminal.h"
@@ -32,17 +33,29 @@ constexpr int kFramesPerSecond = 75;
 // picture it drove.
 constexpr int kSoundDelayHalfPeriods = 5;
 
-// x264 for flat-coloured pixel art at 75 Hz, from the fast end of its
-// presets: no psychovisual tuning or adaptive quantization, which spend bits
-// on texture the pictures do not have; three reference frames, since the
-// dithered scenes change a few pixels a frame and the overlays come and go;
-// trellis quantization, for the hard edges of scaled pixels; a key frame at
-// least every 10 s, where the preset's 250 frames would be one every 3.3 s.
-// Rate factors by RecordQuality.
-const char* const kRateFactor[] = {"28", "22", "17"};
-constexpr char kEncoderTuning[] = "ref=3:trellis=1:keyint=750";
-// A frame thread for each core the run may use: the encoder gains little from
-// more, and each holds about 10 MB at 1440x1080.
+// x264 for flat-coloured pixel art at 75 Hz, at the effort the machine can
+// give and still keep up with the music. Both leave out psychovisual tuning
+// and adaptive quantization, which spend bits on texture the pictures do not
+// have, and put a key frame at least every 10 s (the presets' 250 frames would
+// be one every 3.3 s). With cores to spare: three reference frames, since the
+// dithered scenes change a few pixels a frame and the overlays come and go,
+// and trellis quantization, for the hard edges of scaled pixels (a third less
+// file than the preset alone, for a tenth more time). On fewer cores the
+// fastest preset that keeps every scene as sharp, at a lower rate factor: a
+// larger file. Rate factors by RecordQuality.
+struct EncoderEffort {
+    int fewest_cores;
+    const char* preset;
+    const char* tuning;
+    const char* rate_factor[3];
+};
+constexpr EncoderEffort kEfforts[] = {
+    {4, "veryfast", "ref=3:trellis=1:keyint=750", {"28", "22", "17"}},
+    {1, "superfast", "keyint=750", {"23", "17", "12"}},
+};
+// A frame thread for each core the run may use (at 1440x1080 on 15 cores,
+// 2.8x real time, where 8 threads give 2.0x): each holds about 20 MB at that
+// size, and beyond 16 the encoder gains little.
 constexpr int kMostEncoderThreads = 16;
 // The pipe to the encoder holds a few frames.
 constexpr int kPipeBytes = 1 << 20;
@@ -75,12 +88,16 @@ struct Recording {
 Recording rec;
 std::vector<std::uint8_t> planes;  // the encoder's input
 
-// One a core the run may use, but no more than kMostEncoderThreads.
-int encoder_threads() {
+int cores_to_use() {
     cpu_set_t cores;
     CPU_ZERO(&cores);
-    const int count = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
-    return std::clamp(count, 1, kMostEncoderThreads);
+    return sched_getaffinity(0, sizeof cores, &cores) == 0 ? std::max(1, CPU_COUNT(&cores)) : 1;
+}
+
+const EncoderEffort& encoder_effort(int cores) {
+    for (const EncoderEffort& e : kEfforts)
+        if (cores >= e.fewest_cores) return e;
+    return kEfforts[std::size(kEfforts) - 1];
 }
 
 // ffmpeg reads a name that starts with '-' as an option and one with a colon
@@ -357,13 +374,16 @@ bool recorder_start(const RecordSettings& settings, std::string* why) {
     }
     rec.messages = std::tmpfile();
     int input = -1;
+    const int cores = cores_to_use();
+    const EncoderEffort& effort = encoder_effort(cores);
     rec.encoder = spawn_encoder(
         {"-hide_banner", "-loglevel", "error", "-y",
          "-f", "rawvideo", "-pix_fmt", "yuv444p", "-s",
          std::to_string(kVideoPlaneWidth) + "x" + std::to_string(kVideoPlaneHeight),
          "-r", std::to_string(kFramesPerSecond), "-i", "pipe:0", "-vf", recorder_filters(rec.width, rec.height),
-         "-c:v", kVideoCodec, "-preset", "veryfast", "-tune", "psnr", "-x264-params", kEncoderTuning,
-         "-crf", kRateFactor[static_cast<int>(settings.quality)], "-threads", std::to_string(encoder_threads()),
+         "-c:v", kVideoCodec, "-preset", effort.preset, "-tune", "psnr", "-x264-params", effort.tuning,
+         "-crf", effort.rate_factor[static_cast<int>(settings.quality)],
+         "-threads", std::to_string(std::min(cores, kMostEncoderThreads)),
          "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv",
          "-f", "mp4", encoder_path(rec.video_part)},
         &input, rec.messages);

@@ -96,7 +96,7 @@ bool parse_size(const std::string& text, PortOptions* options) {
 OptionsResult parse_options(int argc, char** argv, PortOptions* options, std::string* error,
                             std::vector<std::string>* warnings) {
     bool every_given = false, shots_given = false, sound_given = false;
-    bool size_given = false, window_given[3] = {};  // --fullscreen, --scale, --filter
+    bool size_given = false, quality_given = false, window_given[3] = {};  // --fullscreen, --scale, --filter
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -160,6 +160,7 @@ OptionsResult parse_options(int argc, char** argv, PortOptions* options, std::st
             else if (q == "good") options->record_quality = RecordQuality::good;
             else if (q == "best") options->record_quality = RecordQuality::best;
             else return needs("small, good or best");
+            quality_given = true;
             ++i;
         } else if (arg == "--start-scene") {
             if (!parse_number(value, 1, 8, &n)) return needs("a scene number from 1 to 8");
@@ -220,6 +221,8 @@ OptionsResult parse_options(int argc, char** argv, PortOptions* options, std::st
             if (window_given[k] && options->headless)
                 warnings->push_back(std::string(window_options[k]) + " does nothing without a window");
         if (size_given && options->record_file.empty()) warnings->push_back("--size does nothing without --record");
+        if (quality_given && options->record_file.empty())
+            warnings->push_back("--quality does nothing without --record");
         if (options->force && options->record_file.empty() && options->frames_dir.empty())
             warnings->push_back("--force does nothing without --record or --frames");
     }

@@ -84,6 +84,7 @@ TEST(Options, OptionsThatDoNothingInTheirModeAreWarnedOf) {
         {{"--record", "x.mp4", "--scale", "2", "--filter", "linear"},
          {"--scale does nothing without a window", "--filter does nothing without a window"}},
         {{"--size", "640x480"}, {"--size does nothing without --record"}},
+        {{"--quality", "best"}, {"--quality does nothing without --record"}},
         {{"--force"}, {"--force does nothing without --record or --frames"}},
         {{"--record", "x.mp4", "--size", "640x480", "--force"}, {}},
         {{"--headless", "--frames", "out", "--force"}, {}},
