@@ -50,8 +50,8 @@ struct EncoderEffort {
     const char* rate_factor[3];
 };
 constexpr EncoderEffort kEfforts[] = {
-    {4, "veryfast", "ref=3:trellis=1:keyint=750", {"28", "22", "17"}},
-    {1, "superfast", "keyint=750", {"23", "17", "12"}},
+    {4, "veryfast", "ref=3:trellis=1:keyint=750", {"34", "22", "17"}},
+    {1, "superfast", "keyint=750", {"29", "17", "12"}},
 };
 // A frame thread for each core the run may use (at 1440x1080 on 15 cores,
 // 2.8x real time, where 8 threads give 2.0x): each holds about 20 MB at that
