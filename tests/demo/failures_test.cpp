@@ -3,7 +3,6 @@
 // scene, messages on the streams they belong to, reports that cannot be
 // written, input that ends at the menu.
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -19,18 +18,12 @@
 #include <vector>
 
 #include "tests/support/run_command.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
-class Failures : public ::testing::Test {
+class Failures : public ScratchDirTest {
 protected:
-    void SetUp() override {
-        char name[] = "/tmp/retrace-failures-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir_ = name;
-    }
-    void TearDown() override { EXPECT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0); }
-
     // The program from the build folder (before: shell commands ahead of it,
     // such as limits it inherits).
     static CommandResult retrace(const std::string& arguments, const std::string& before = "") {
@@ -44,13 +37,8 @@ protected:
 
     std::vector<std::string> pngs() const {
         std::vector<std::string> names;
-        if (DIR* d = opendir(dir_.c_str())) {
-            while (const dirent* e = readdir(d)) {
-                const std::string n = e->d_name;
-                if (n.size() > 4 && n.compare(n.size() - 4, 4, ".png") == 0) names.push_back(n);
-            }
-            closedir(d);
-        }
+        for (const std::string& n : files())
+            if (n.size() > 4 && n.compare(n.size() - 4, 4, ".png") == 0) names.push_back(n);
         return names;
     }
 
@@ -71,8 +59,6 @@ protected:
         }
         return lines;
     }
-
-    std::string dir_;
 };
 
 // Each PNG file may hold at most 50 kB (a full disk for frames that grow

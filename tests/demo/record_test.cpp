@@ -3,7 +3,6 @@
 // forced, an encoder that fails stops the run at once, a signal ends the
 // recording as a key does, and a video of another shape than 4:3 gets bars.
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -18,37 +17,19 @@
 #include <vector>
 
 #include "tests/support/run_command.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
 // A short recording: scene 8 from its start, small, until a key at tick 30.
 constexpr char kShort[] = " --start-scene 8 --size 64x48 --key-at 30";
 
-class Record : public ::testing::Test {
+class Record : public ScratchDirTest {
 protected:
-    void SetUp() override {
-        char name[] = "/tmp/retrace-record-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir_ = name;
-    }
-    void TearDown() override { EXPECT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0); }
-
     // The program in the build folder; standard input from nowhere.
     CommandResult retrace(const std::string& arguments, const std::string& before = "") {
         return run_command(before + "cd '" RETRACE_BINARY_DIR "' && ./retrace " + arguments + " </dev/null 2>&1");
     }
-
-    std::vector<std::string> files() const {
-        std::vector<std::string> names;
-        if (DIR* d = opendir(dir_.c_str())) {
-            while (const dirent* e = readdir(d))
-                if (e->d_name[0] != '.') names.push_back(e->d_name);
-            closedir(d);
-        }
-        return names;
-    }
-
-    std::string dir_;
 };
 
 bool has_part_file(const std::vector<std::string>& names) {
