@@ -40,11 +40,9 @@ constexpr int kSoundDelayHalfPeriods = 5;
 // be one every 3.3 s). With cores to spare: three reference frames, since the
 // dithered scenes change a few pixels a frame and the overlays come and go,
 // and trellis quantization, for the hard edges of scaled pixels (a third less
-// file than the preset alone, for a tenth more time); and the preset's motion
-// search cut to the diamond with one step of subpixel refinement, for a fifth
-// less of the encoder's processor time at the same sharpness and a tenth more
-// file. On fewer cores the fastest preset that keeps every scene as sharp, at
-// a lower rate factor: a larger file. Rate factors by RecordQuality.
+// file than the preset alone, for a tenth more time). On fewer cores the
+// fastest preset that keeps every scene as sharp, at a lower rate factor: a
+// larger file. Rate factors by RecordQuality.
 struct EncoderEffort {
     int fewest_cores;
     const char* preset;
@@ -52,7 +50,7 @@ struct EncoderEffort {
     const char* rate_factor[3];
 };
 constexpr EncoderEffort kEfforts[] = {
-    {4, "veryfast", "ref=3:trellis=1:me=dia:subme=1:keyint=750", {"34", "22", "17"}},
+    {4, "veryfast", "ref=3:trellis=1:keyint=750", {"34", "22", "17"}},
     {1, "superfast", "keyint=750", {"29", "17", "12"}},
 };
 // A frame thread for each core the run may use (at 1440x1080 on 15 cores,

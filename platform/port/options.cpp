@@ -36,7 +36,7 @@ const char kUsage[] =
     "                      --frames: write into a DIR that holds earlier frames\n"
     "  --quality Q         the video's: small (about 85 MB for the whole demo,\n"
     "                      softer in the busiest scenes), good (default, about\n"
-    "                      235 MB) or best (about 350 MB, closest to the pictures)\n"
+    "                      210 MB) or best (about 320 MB, closest to the pictures)\n"
     "  --start-scene N     start with scene N (1-8) and the song where it begins;\n"
     "                      scene 2 finds scene 1's last picture decoded, scene 8\n"
     "                      starts its trail from black\n"
