@@ -1,14 +1,23 @@
 // The demo on top of everything: the entry routine (start-up and shutdown,
-// in demo/main.cpp) and the scene sequence, one record for each scene.
+// in demo/main.cpp) and the scene sequence, one row for each scene.
 #pragma once
 
 #include <cstdint>
 
+#include "image/image.h"
 #include "platform/timeline.h"
 #include "shell/shell.h"
 
+// A buffer a scene leaves filled for the scene after it, and how a run that
+// starts with that later scene fills it without playing this one.
+struct SceneLeftover {
+    const FrameBuffer* buffer;  // null: the next scene reads nothing this one leaves
+    void (*make_ready)();
+};
+
 // One scene as the sequence runs it.
 struct DemoScene {
+    const char* name;              // a few words: what the scene shows
     std::uint32_t start_position;  // where the song stands as the scene begins in a whole run
     void (*setup)();
     // steps.ended is null for a scene that ends when the song reaches the
@@ -18,13 +27,11 @@ struct DemoScene {
     // for the test to hold: a song that loops without getting there ends the
     // run. (The others wait for the next scene's start.)
     SongPoint own_end_waits_for;
-    // For a run that starts with this scene: what the scenes before would
-    // have left it, where that is cheap; null where nothing is needed.
-    void (*prepare_as_first)();
+    SceneLeftover leaves;
 };
 
-constexpr int kSceneCount = 8;
-extern const DemoScene g_demo_scenes[kSceneCount];  // in the order they play
+// In the order they play; g_timeline_scenes.count of them, with their names.
+extern const DemoScene g_demo_scenes[];
 
 // The song position at which scene `index` (0-based) ends when it has no end
 // test of its own: the next scene's start.

@@ -1,6 +1,10 @@
-// The scene sequence: the eight scenes in the order they play, each written
-// once. A scene that ends on the song ends where the next one starts, and the
-// platform hears of every start and end for its timeline.
+// The scene sequence: the scenes in the order they play, each written
+// once, and every fact about them that another part needs: the platform reads
+// their count and names from this table through the timeline, hears of every
+// start and end, and a run that starts later finds what earlier scenes leave.
+// A scene that ends on the song ends where the next one starts.
+
+#include <array>
 
 #include "demo/demo.h"
 #include "platform/timeline.h"
@@ -15,18 +19,24 @@
 
 // Scene 1 ends on its own, a little into position 4, when its closing
 // cross-fade is done: its pictures begin at position 3, so the song must come
-// that far. Scene 8 ends at row 50 of position 29.
-constexpr DemoScene g_demo_scenes[kSceneCount] = {
-    {0, scene1_setup, {scene1_ended, scene1_draw, scene1_per_tick, present_frame}, {3, 0}, nullptr},
-    {4, scene2_setup, {nullptr, scene2_draw, scene2_per_tick, nullptr}, {}, decode_scene1_images},
-    {10, scene3_setup, {nullptr, scene3_draw, scene3_per_tick, nullptr}, {}, nullptr},
-    {14, scene4_setup, {nullptr, scene4_draw, scene4_per_tick, nullptr}, {}, nullptr},
-    {20, scene5_setup, {nullptr, scene5_draw, scene5_per_tick, nullptr}, {}, nullptr},
-    {22, scene6_setup, {nullptr, scene6_draw, scene6_per_tick, nullptr}, {}, nullptr},
-    {24, scene7_setup, {nullptr, scene7_draw, scene7_per_tick, nullptr}, {}, nullptr},
-    {28, scene8_setup, {scene8_ended, scene8_draw, scene8_per_tick, nullptr}, {kScene8FadePosition, kScene8EndRow},
-     nullptr},
+// that far. It leaves the title picture in g_picture_b, which scene 2 adds to
+// its frames. Scene 8 ends at row 50 of position 29.
+constexpr DemoScene g_demo_scenes[] = {
+    {"sprite sphere and its pictures", 0, scene1_setup,
+     {scene1_ended, scene1_draw, scene1_per_tick, present_frame}, {3, 0}, {&g_picture_b, decode_scene1_images}},
+    {"flare spheres over the bands", 4, scene2_setup, {nullptr, scene2_draw, scene2_per_tick, nullptr}, {}, {}},
+    {"blob in a textured sphere", 10, scene3_setup, {nullptr, scene3_draw, scene3_per_tick, nullptr}, {}, {}},
+    {"dithered ring with its spheres", 14, scene4_setup, {nullptr, scene4_draw, scene4_per_tick, nullptr}, {}, {}},
+    {"ring split by colour and dither", 20, scene5_setup, {nullptr, scene5_draw, scene5_per_tick, nullptr}, {}, {}},
+    {"flat-shaded tunnel", 22, scene6_setup, {nullptr, scene6_draw, scene6_per_tick, nullptr}, {}, {}},
+    {"flight along the dithered ring", 24, scene7_setup, {nullptr, scene7_draw, scene7_per_tick, nullptr}, {}, {}},
+    {"tower of cubes", 28, scene8_setup, {scene8_ended, scene8_draw, scene8_per_tick, nullptr},
+     {kScene8FadePosition, kScene8EndRow}, {}},
 };
+
+namespace {
+
+constexpr int kSceneCount = static_cast<int>(std::size(g_demo_scenes));
 
 constexpr bool starts_rise() {
     for (int i = 1; i < kSceneCount; ++i)
@@ -34,6 +44,17 @@ constexpr bool starts_rise() {
     return true;
 }
 static_assert(starts_rise(), "each scene starts where the song stands after the one before");
+
+constexpr std::array<const char*, kSceneCount> names_of_scenes() {
+    std::array<const char*, kSceneCount> names{};
+    for (int i = 0; i < kSceneCount; ++i) names[i] = g_demo_scenes[i].name;
+    return names;
+}
+constexpr std::array<const char*, kSceneCount> kSceneNames = names_of_scenes();
+
+}  // namespace
+
+constinit const TimelineScenes g_timeline_scenes = {kSceneCount, kSceneNames.data()};
 
 std::uint32_t scene_end_position(int index) {
     return index + 1 < kSceneCount ? g_demo_scenes[index + 1].start_position : 0;
@@ -46,7 +67,7 @@ SongPoint scene_waits_for(int index) {
 
 void run_demo() {
     const int first = timeline_first_scene() - 1;
-    if (g_demo_scenes[first].prepare_as_first) g_demo_scenes[first].prepare_as_first();
+    if (first > 0 && g_demo_scenes[first - 1].leaves.make_ready) g_demo_scenes[first - 1].leaves.make_ready();
     for (int i = first; i < kSceneCount; ++i) {
         const DemoScene& scene = g_demo_scenes[i];
         timeline_scene_started(i + 1, g_ticks.load(), scene.start_position, scene_waits_for(i));

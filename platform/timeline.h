@@ -1,8 +1,21 @@
-// The one thing the demo tells the platform: where each scene starts and ends,
-// so that it can report a timeline and label what it captures.
+// The seam between the demo and the platform's wiring of a run. The demo
+// defines its scenes' count and names, which the platform's start-up code
+// reads before the run (for the options, the usage text and the reports) and
+// hands to the port; during the run the demo tells the platform where each
+// scene starts and ends, so that it can report a timeline, label what it
+// captures and start at a later scene.
 #pragma once
 
 #include <cstdint>
+
+// The scenes in the order they play: names[n - 1] says in a few words what
+// scene n shows.
+struct TimelineScenes {
+    int count;
+    const char* const* names;
+};
+// Defined by the demo, from its scene table; read only by the start-up code.
+extern const TimelineScenes g_timeline_scenes;
 
 // A point in the song: an order position and a row of the pattern there.
 struct SongPoint {

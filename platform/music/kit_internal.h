@@ -1,4 +1,5 @@
-// Seams inside the music kit and towards the host backends.
+// The kit's own seams: between its calls, the set-up dialog, the timer, the
+// play stream and the module checks, and towards the host backends.
 #pragma once
 
 #include <cstdint>
@@ -7,10 +8,10 @@
 
 #include "platform/host/audio.h"
 #include "platform/music/music.h"
+#include "platform/music/music_port.h"
 
 // The simulated display's rate, for the lock-step clock.
 constexpr std::uint64_t kSimulatedDisplayMillihertz = 75000;
-constexpr std::uint32_t kDefaultRefreshMillihertz = 75000;
 
 enum class SoundOutput {
     device,   // the host's audio device
@@ -23,17 +24,6 @@ struct SoundConfig {
     int mixing_rate;  // samples per second
 };
 
-// An answer to the set-up dialog given before it asks.
-enum class SoundAnswer { ask, device, none, offline };
-
-// What the port tells the kit of the run before the demo starts.
-struct KitHostSetup {
-    bool simulated_display = false;  // headless: offline sound, the timer in step with scan-outs
-    std::uint32_t display_refresh_millihertz = kDefaultRefreshMillihertz;  // music_display_refresh_rate
-    SoundAnswer answer = SoundAnswer::ask;
-    int answer_rate = 44100;
-};
-void music_configure_host(const KitHostSetup& setup);
 const KitHostSetup& kit_host();
 // The scan-outs of the simulated display seen so far.
 std::uint64_t kit_scanouts_seen();
@@ -115,26 +105,6 @@ bool render_whole_song(MusicModule* module, int rate, bool heard, RenderedSong* 
 // if not, why.
 bool xm_layout_complete(const std::uint8_t* bytes, std::size_t size, std::string* why);
 
-
-// From the port: the simulated display has scanned out once more.
-void music_simulated_scanout(std::uint64_t scanout);
-// From the port, at every scan-out of a real display: on a host without
-// threads, the timer's ticks due by the sound heard are called now.
-void music_poll();
-// Moves the playing song to the start of an order position.
-void music_seek(std::uint32_t position);
-// The scene now running waits for the song at position, at row or later. Once
-// the song has played a whole loop of itself in that scene without standing
-// there, it never will: the play status then fails.
-void music_await(int scene, std::uint32_t position, std::uint32_t row);
-// What is being heard, when a song plays.
-bool music_current_status(PlayStatus* status);
-// The song's length from its start to its end, as the player reckons it.
-std::uint64_t music_song_length_ms();
-// Where in the song the sound being heard is.
-std::uint64_t music_song_time_ms();
-// Ticks the timer has called since it was installed.
-std::uint64_t timer_ticks();
 
 // Failures of the kit's calls, for tests to inject.
 enum class MusicOperation {

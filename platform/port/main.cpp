@@ -1,5 +1,6 @@
-// The platform's start-up code: reads the port's options, sets up the host,
-// then calls the demo's entry routine as a DOS program's main would be called.
+// The platform's start-up code: reads the port's options (bounded by the
+// demo's scenes, which it hands to the port), sets up the host, then calls the
+// demo's entry routine as a DOS program's main would be called.
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -15,9 +16,10 @@
 #include "platform/entry.h"
 #include "platform/host/recorder.h"
 #include "platform/host/terminal.h"
-#include "platform/music/kit_internal.h"
+#include "platform/music/music.h"
 #include "platform/port/options.h"
 #include "platform/port/port.h"
+#include "platform/timeline.h"
 
 namespace {
 
@@ -87,15 +89,15 @@ int main(int argc, char** argv) {
     PortOptions options;
     std::string error;
     std::vector<std::string> warnings;
-    switch (parse_options(argc, argv, &options, &error, &warnings)) {
+    switch (parse_options(argc, argv, g_timeline_scenes, &options, &error, &warnings)) {
     case OptionsResult::help:
-        std::fputs(kUsage, stdout);
+        std::fputs(usage_text(g_timeline_scenes).c_str(), stdout);
         return 0;
     case OptionsResult::version:
         std::printf("retrace %s\n", RETRACE_VERSION);
         return 0;
     case OptionsResult::error:
-        std::fprintf(stderr, "retrace: %s\n\n%s", error.c_str(), kUsage);
+        std::fprintf(stderr, "retrace: %s\n\n%s", error.c_str(), usage_text(g_timeline_scenes).c_str());
         return 2;
     case OptionsResult::run:
         break;
@@ -109,7 +111,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "retrace: %s\n", error.c_str());
         return 2;
     }
-    port_configure(options);
+    port_configure(options, g_timeline_scenes);
     if (!options.record_file.empty() && !port_start_recording(&error)) {
         std::fprintf(stderr, "retrace: cannot record: %s\n", error.c_str());
         return 2;

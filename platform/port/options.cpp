@@ -5,12 +5,17 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
-const char kUsage[] =
+namespace {
+
+// The usage before --start-scene and after it; the scenes listed between come
+// from the demo's table.
+constexpr char kUsageHead[] =
     "usage: retrace [options]\n"
-    "Plays the demo: a sound set-up dialog, a display-format menu, then the eight\n"
-    "scenes in time with the music module vq-ru8r.xm from the current directory.\n"
-    "Any key ends it.\n"
+    "Plays the demo: a sound set-up dialog, a display-format menu, then the scenes\n"
+    "(listed under --start-scene) in time with the music module vq-ru8r.xm from\n"
+    "the current directory. Any key ends it.\n"
     "\n"
     "  --headless          no window and no sound device: a simulated 75 Hz display\n"
     "                      drives the clock, so every run is the same to the byte\n"
@@ -36,10 +41,8 @@ const char kUsage[] =
     "                      --frames: write into a DIR that holds earlier frames\n"
     "  --quality Q         the video's: small (about 85 MB for the whole demo,\n"
     "                      softer in the busiest scenes), good (default, about\n"
-    "                      210 MB) or best (about 320 MB, closest to the pictures)\n"
-    "  --start-scene N     start with scene N (1-8) and the song where it begins;\n"
-    "                      scene 2 finds scene 1's last picture decoded, scene 8\n"
-    "                      starts its trail from black\n"
+    "                      210 MB) or best (about 320 MB, closest to the pictures)\n";
+constexpr char kUsageTail[] =
     "  --stats             at exit, a table of frame costs per scene and the time\n"
     "                      from the menu key to the first frame\n"
     "  --digest            at exit, one hash for each scene, then one over every\n"
@@ -49,8 +52,6 @@ const char kUsage[] =
     "  --timeline          at exit, print one line per scene that ran\n"
     "  --help              print this and exit\n"
     "  --version           print the version and exit\n";
-
-namespace {
 
 // long long: a tick may be any 32-bit unsigned number, which a 32-bit long
 // (the browser build's) cannot hold.
@@ -93,8 +94,18 @@ bool parse_size(const std::string& text, PortOptions* options) {
 
 }  // namespace
 
-OptionsResult parse_options(int argc, char** argv, PortOptions* options, std::string* error,
-                            std::vector<std::string>* warnings) {
+std::string usage_text(const TimelineScenes& scenes) {
+    std::string text = kUsageHead;
+    text += "  --start-scene N     start with scene N (1-" + std::to_string(scenes.count) +
+            ") and the song where it begins,\n"
+            "                      with what the scenes before leave it made ready:\n";
+    for (int n = 1; n <= scenes.count; ++n)
+        text += "                        " + std::to_string(n) + " " + scenes.names[n - 1] + "\n";
+    return text + kUsageTail;
+}
+
+OptionsResult parse_options(int argc, char** argv, const TimelineScenes& scenes, PortOptions* options,
+                            std::string* error, std::vector<std::string>* warnings) {
     bool every_given = false, shots_given = false, sound_given = false;
     bool size_given = false, quality_given = false, window_given[3] = {};  // --fullscreen, --scale, --filter
     for (int i = 1; i < argc; ++i) {
@@ -163,7 +174,8 @@ OptionsResult parse_options(int argc, char** argv, PortOptions* options, std::st
             quality_given = true;
             ++i;
         } else if (arg == "--start-scene") {
-            if (!parse_number(value, 1, 8, &n)) return needs("a scene number from 1 to 8");
+            if (!parse_number(value, 1, scenes.count, &n))
+                return needs(("a scene number from 1 to " + std::to_string(scenes.count)).c_str());
             options->start_scene = static_cast<int>(n);
             ++i;
         } else if (arg == "--frames") {

@@ -4,7 +4,10 @@
 // one period and the scripted keys are typed; then the picture goes to the
 // window (which returns at the display's next period, when a host without
 // threads has the kit's timer catch up), the recorder and the PNG frames, and
-// the scene records note the scan-out.
+// the scene records note the scan-out. The demo's reports of its scenes
+// arrive here too, through the timeline: the port hands the scene records,
+// the digest and the kit what each needs of them, and seeks the song for a
+// run that starts at a later scene.
 
 #include "platform/port/port.h"
 
@@ -31,6 +34,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 PortOptions options;
+TimelineScenes scenes{};  // the demo's, for the reports
 std::unique_ptr<Display> display = make_headless_display();
 bool simulated = true;  // the display is the headless one, whose clock the port drives
 std::uint64_t scanouts = 0;
@@ -38,6 +42,7 @@ std::size_t next_key = 0;  // the first scripted key not typed yet
 bool stop_pressed = false;  // a stop signal's key is typed
 MonitorPicture picture;
 Clock::time_point frame_started = Clock::now();
+PlayStatus last_heard{};  // the song at the latest scan-out of a scene
 
 constexpr std::uint8_t kScriptedKey = ' ';
 
@@ -74,10 +79,27 @@ void tell_the_kit() {
     music_configure_host({options.headless, display->refresh_millihertz(), options.sound, options.mixing_rate});
 }
 
+// Ends the run at once with status 1, saying why: a frame or a video that
+// cannot be written.
+[[noreturn]] void fail_run(const std::string& why) {
+    recorder_end_progress_line();
+    std::fprintf(stderr, "retrace: %s\n", why.c_str());
+    std::exit(1);
+}
+
+void capture_frame() {
+    PlayStatus status{};
+    music_current_status(&status);
+    const FrameLabel label{timer_ticks(), status.position, status.row, scene_records_current_scene()};
+    std::string why;
+    if (!frame_capture_write(scanouts, picture, label, &why)) fail_run("cannot write frames: " + why);
+}
+
 }  // namespace
 
-void port_configure(const PortOptions& chosen) {
+void port_configure(const PortOptions& chosen, const TimelineScenes& demo_scenes) {
     options = chosen;
+    scenes = demo_scenes;
     std::sort(options.shot_at.begin(), options.shot_at.end());
     std::sort(options.key_at.begin(), options.key_at.end());
     display->close();
@@ -90,8 +112,6 @@ void port_configure(const PortOptions& chosen) {
     keyboard_install_hooks({pump_window, window_open, scene_records_program_read_key});
     tell_the_kit();
 }
-
-const PortOptions& port_options() { return options; }
 
 bool port_open_display(std::string* why) {
     if (options.headless) return true;
@@ -113,27 +133,44 @@ bool port_start_recording(std::string* why) {
 // Everything between two reads of the status port is the frame's own work:
 // its drawing and presenting, without the wait for the retrace.
 void port_scanout() {
-    scene_records_frame_done(Clock::now() - frame_started);
+    scene_records_frame_done(Clock::now() - frame_started, scanouts);
     if (options.digest) digest_scanout();
     ++scanouts;
     if (simulated) {
         music_simulated_scanout(scanouts);
         press_scripted_keys();
     }
-    const bool capture = simulated && frame_capture_due(scanouts);
+    const bool capture = simulated && frame_capture_due(scanouts, timer_ticks());
     const bool record = simulated && recorder_active();
     if (display->has_window() || record || capture) adapter_monitor_picture(&picture);
     display->scanout(picture);
     if (!simulated) music_poll();
-    if (record && !recorder_frame(scanouts, picture)) port_fail(recorder_failure());
-    if (capture) frame_capture_write(scanouts, picture);
-    scene_records_scanned_out();
+    if (record && !recorder_frame(scanouts, picture)) fail_run(recorder_failure());
+    if (capture) capture_frame();
+    if (scene_records_current_scene() != 0) music_current_status(&last_heard);
+    scene_records_scanned_out(scanouts);
     frame_started = Clock::now();
 }
 
 std::uint64_t port_scanout_count() { return scanouts; }
 
 bool port_has_window() { return display->has_window(); }
+
+int timeline_first_scene() { return options.start_scene; }
+
+void timeline_scene_started(int scene, std::uint32_t tick, std::uint32_t song_position, SongPoint end) {
+    // A run that starts at a later scene has the song where that scene begins.
+    if (!scene_records_any() && scene > 1) music_seek(song_position);
+    music_await(scene, end.position, end.row);
+    digest_scene_started();
+    scene_records_started(scene, tick, scanouts);
+}
+
+void timeline_scene_ended(int scene, std::uint32_t tick, std::uint32_t position, std::uint32_t row) {
+    EndedScene ended{};
+    if (scene_records_ended(scene, tick, scanouts, {position, row}, &ended))
+        digest_scene(scene, ended.first_tick, tick, ended.frames, position, row);
+}
 
 namespace {
 
@@ -156,8 +193,11 @@ bool report(bool asked, const char* name, void (*print)()) {
 // The reports asked for, of a run that reached its scenes.
 bool print_reports() {
     if (!scene_records_any()) return true;
-    const bool timeline = report(options.timeline, "timeline", scene_records_print_timeline);
-    const bool stats = report(options.stats, "stats", scene_records_print_stats);
+    const bool timeline = report(options.timeline, "timeline", [] {
+        const RunPoint now{scanouts, static_cast<std::uint32_t>(timer_ticks()), {last_heard.position, last_heard.row}};
+        scene_records_print_timeline(scenes, now);
+    });
+    const bool stats = report(options.stats, "stats", [] { scene_records_print_stats(scenes, !options.headless); });
     const bool digest = report(options.digest, "digest", print_digests);
     return timeline && stats && digest;
 }
@@ -172,22 +212,16 @@ bool port_shutdown(bool keep_recording) {
         recorder_abandon();
     display->close();
     host_audio_close();
-    frame_capture_finish();
+    frame_capture_finish(timer_ticks());
     const bool reported = print_reports();
     scene_records_clear();
     return recorded && reported;
 }
 
-void port_fail(const std::string& why) {
-    recorder_end_progress_line();
-    std::fprintf(stderr, "retrace: %s\n", why.c_str());
-    std::exit(1);
-}
-
 void port_reset_for_tests() {
     PortOptions headless;
     headless.headless = true;
-    port_configure(headless);
+    port_configure(headless, {});
     scanouts = 0;
     scene_records_clear();
     digest_reset();

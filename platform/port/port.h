@@ -13,7 +13,8 @@
 
 #include "platform/host/picture.h"
 #include "platform/host/recorder.h"
-#include "platform/music/kit_internal.h"
+#include "platform/music/music_port.h"
+#include "platform/timeline.h"
 
 struct PortOptions {
     bool headless = false;
@@ -37,10 +38,10 @@ struct PortOptions {
     std::vector<std::uint32_t> shot_at;    // ... or only the first at or after each tick
 };
 
-// Takes the options and installs the port's hooks in the adapter, the
-// keyboard and the kit; the display is headless until port_open_display.
-void port_configure(const PortOptions& options);
-const PortOptions& port_options();
+// Takes the options and the demo's scenes, and installs the port's hooks in
+// the adapter, the keyboard and the kit; the display is headless until
+// port_open_display.
+void port_configure(const PortOptions& options, const TimelineScenes& scenes);
 // Opens the window backend unless headless; false, with why, when it cannot.
 bool port_open_display(std::string* why);
 // Starts encoding the run into options.record_file; false, with why, when
@@ -50,15 +51,10 @@ bool port_start_recording(std::string* why);
 void port_scanout();
 std::uint64_t port_scanout_count();
 bool port_has_window();
-// The scene running now, 0 between scenes.
-int port_current_scene();
 // Finishes a recording (or, after a run that failed, removes what it had
 // written), closes the window and the audio device, prints the timeline, the
 // stats and the digests of a run whose scenes started; false when the
 // recording or the printing failed.
 bool port_shutdown(bool keep_recording = true);
-// Ends the run at once with status 1, saying why: a frame or a video that
-// cannot be written.
-[[noreturn]] void port_fail(const std::string& why);
 // Back to a headless run of no options, with no scan-out counted.
 void port_reset_for_tests();

@@ -8,12 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
-
-#include "platform/music/kit_internal.h"
-#include "platform/port/digest.h"
-#include "platform/port/port.h"
-#include "platform/timeline.h"
 
 namespace {
 
@@ -27,7 +23,6 @@ struct SceneRecord {
     std::chrono::steady_clock::time_point started, finished;
 };
 std::vector<SceneRecord> scenes;
-PlayStatus last_heard{};  // the song at the latest scan-out of a scene
 
 // A scene draws its first frame before its first wait for the retrace and
 // presents it after; the scan-out after that one shows it.
@@ -48,71 +43,73 @@ double frame_copy_nanoseconds() {
     return best;
 }
 
-}  // namespace
-
-int timeline_first_scene() { return port_options().start_scene; }
-
-void timeline_scene_started(int scene, std::uint32_t tick, std::uint32_t song_position, SongPoint end) {
-    if (scenes.empty() && scene > 1) music_seek(song_position);
-    music_await(scene, end.position, end.row);
-    digest_scene_started();
-    const auto now = std::chrono::steady_clock::now();
-    scenes.push_back({scene, tick, tick, port_scanout_count(), 0, 0, 0, false, {}, now, now});
+// Scene n's name, quoted after the words given, or nothing where the table
+// has none.
+std::string quoted_name(const TimelineScenes& names, int scene, const char* before) {
+    if (scene < 1 || scene > names.count) return {};
+    return std::string(before) + "\"" + names.names[scene - 1] + "\"";
 }
 
-void timeline_scene_ended(int scene, std::uint32_t tick, std::uint32_t position, std::uint32_t row) {
-    if (scenes.empty() || scenes.back().scene != scene) return;
+}  // namespace
+
+void scene_records_started(int scene, std::uint32_t tick, std::uint64_t scanouts) {
+    const auto now = std::chrono::steady_clock::now();
+    scenes.push_back({scene, tick, tick, scanouts, 0, 0, 0, false, {}, now, now});
+}
+
+bool scene_records_ended(int scene, std::uint32_t tick, std::uint64_t scanouts, SongPoint end, EndedScene* ended) {
+    if (scenes.empty() || scenes.back().scene != scene) return false;
     SceneRecord& record = scenes.back();
     record.last_tick = tick;
-    record.frames = port_scanout_count() - record.first_scanout;
-    record.end_position = position;
-    record.end_row = row;
+    record.frames = scanouts - record.first_scanout;
+    record.end_position = end.position;
+    record.end_row = end.row;
     record.ended = true;
     record.finished = std::chrono::steady_clock::now();
-    digest_scene(scene, record.first_tick, tick, record.frames, position, row);
+    *ended = {record.first_tick, record.frames};
+    return true;
 }
 
 void scene_records_program_read_key() {
     if (scenes.empty()) menu_key_read = std::chrono::steady_clock::now();
 }
 
-int port_current_scene() { return !scenes.empty() && !scenes.back().ended ? scenes.back().scene : 0; }
+int scene_records_current_scene() { return !scenes.empty() && !scenes.back().ended ? scenes.back().scene : 0; }
 
-void scene_records_frame_done(std::chrono::steady_clock::duration cost) {
+void scene_records_frame_done(std::chrono::steady_clock::duration cost, std::uint64_t scanouts) {
     if (scenes.empty() || scenes.back().ended) return;
     SceneRecord& record = scenes.back();
     // The first wait of a scene ends its set-up, not a frame.
-    if (port_scanout_count() == record.first_scanout) return;
+    if (scanouts == record.first_scanout) return;
     record.frame_costs.push_back(std::chrono::duration<double, std::nano>(cost).count());
 }
 
-void scene_records_scanned_out() {
-    if (!scenes.empty() && !scenes.back().ended) music_current_status(&last_heard);
+void scene_records_scanned_out(std::uint64_t scanouts) {
     if (first_frame_shown || scenes.size() != 1) return;
-    if (port_scanout_count() == scenes.front().first_scanout + kScanoutShowingFirstFrame)
+    if (scanouts == scenes.front().first_scanout + kScanoutShowingFirstFrame)
         first_frame_shown = std::chrono::steady_clock::now();
 }
 
 // A scene the run stopped in (a music error, a failed write) shows how far
 // it got: its frames and ticks so far, and where the song stood.
-void scene_records_print_timeline() {
+void scene_records_print_timeline(const TimelineScenes& names, const RunPoint& now) {
     for (SceneRecord r : scenes) {
         if (!r.ended) {
-            r.last_tick = static_cast<std::uint32_t>(timer_ticks());
-            r.frames = port_scanout_count() - r.first_scanout;
-            r.end_position = last_heard.position;
-            r.end_row = last_heard.row;
+            r.last_tick = now.tick;
+            r.frames = now.scanouts - r.first_scanout;
+            r.end_position = now.song.position;
+            r.end_row = now.song.row;
         }
-        std::printf("scene %d first_tick %u last_tick %u frames %llu end_pos %u end_row %u\n", r.scene,
+        std::printf("scene %d first_tick %u last_tick %u frames %llu end_pos %u end_row %u%s\n", r.scene,
                     r.first_tick, r.last_tick, static_cast<unsigned long long>(r.frames), r.end_position,
-                    r.end_row);
+                    r.end_row, quoted_name(names, r.scene, " name ").c_str());
     }
 }
 
-void scene_records_print_stats() {
+void scene_records_print_stats(const TimelineScenes& names, bool real_time) {
     const double copy = frame_copy_nanoseconds();
     std::printf("frame cost per scene (drawing and presenting; one frame copy = %.1f us)\n", copy / 1000);
-    std::printf("scene  frames   ticks   mean us    p95 us   mean copies   p95 copies\n");
+    std::printf("scene  frames   ticks   mean us    p95 us   mean copies   p95 copies  name\n");
     for (SceneRecord r : scenes) {
         double mean = 0, p95 = 0;
         if (!r.frame_costs.empty()) {
@@ -121,13 +118,14 @@ void scene_records_print_stats() {
             std::sort(r.frame_costs.begin(), r.frame_costs.end());
             p95 = r.frame_costs[r.frame_costs.size() * 95 / 100];
         }
-        std::printf("%5d %7llu %7u %9.1f %9.1f %13.2f %12.2f\n", r.scene, static_cast<unsigned long long>(r.frames),
-                    r.last_tick - r.first_tick, mean / 1000, p95 / 1000, mean / copy, p95 / copy);
+        std::printf("%5d %7llu %7u %9.1f %9.1f %13.2f %12.2f%s\n", r.scene, static_cast<unsigned long long>(r.frames),
+                    r.last_tick - r.first_tick, mean / 1000, p95 / 1000, mean / copy, p95 / copy,
+                    quoted_name(names, r.scene, "  ").c_str());
     }
     if (menu_key_read && first_frame_shown)
         std::printf("menu key to first frame: %.1f ms\n",
                     std::chrono::duration<double, std::milli>(*first_frame_shown - *menu_key_read).count());
-    if (scenes.empty() || port_options().headless) return;
+    if (scenes.empty() || !real_time) return;
     // In real time: how the tick clock kept to the wall clock over the scenes.
     const double wall = std::chrono::duration<double>(scenes.back().finished - scenes.front().started).count();
     if (wall > 0)

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "demo/demo.h"
-#include "scenes/scene8.h"
 #include "tests/support/recording_probe.h"
 #include "tests/support/run_command.h"
 
@@ -28,9 +28,15 @@ std::string temp_dir() {
     return mkdtemp(name);
 }
 
-// Where the song stands as scene n (1 to 8) ends, by the scene table: where
-// the next scene starts, or for the last scene its own end.
-unsigned end_position(int n) { return n < kSceneCount ? g_demo_scenes[n].start_position : kScene8FadePosition; }
+const int kScenes = g_timeline_scenes.count;
+
+// Where the song stands as scene n (1 to kScenes) ends, by the scene table:
+// where the next scene starts, or for the last scene its own end.
+unsigned end_position(int n) {
+    return n < kScenes ? g_demo_scenes[n].start_position : g_demo_scenes[n - 1].own_end_waits_for.position;
+}
+
+std::string last_scene() { return std::to_string(kScenes); }
 
 bool ends_with(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -41,11 +47,12 @@ bool ends_with(const std::string& text, const std::string& end) {
 // pictures of each scene and of the whole run are held as one hash each. A
 // change that is meant to change the pictures changes these with it, and the
 // failing scene names itself; any other change (a faster rasterizer, say)
-// must leave them as they are.
+// must leave them as they are. Each line of the timeline ends with the name
+// the scene table gives the scene.
 struct WholeRunCase {
     const char* name;
     const char* key;                  // the display menu's answer
-    const char* scene_digests[kSceneCount];
+    std::vector<const char*> scene_digests;
     const char* digest;
 };
 
@@ -55,7 +62,8 @@ TEST_P(WholeRun, EndsWhereTheSongSaysWithTheSamePictures) {
     const WholeRunCase& c = GetParam();
     const RunResult r = run("", std::string("--headless --sound offline --timeline --digest --format ") + c.key);
     EXPECT_EQ(r.status, 0) << r.output;
-    const std::regex line(R"(scene (\d) first_tick (\d+) last_tick (\d+) frames (\d+) end_pos (\d+) end_row (\d+))");
+    const std::regex line(
+        R"re((?:^|\n)scene (\d+) first_tick (\d+) last_tick (\d+) frames (\d+) end_pos (\d+) end_row (\d+) name "([^"\n]+)"(?=\n))re");
     int scene = 0;
     unsigned previous_last = 0;
     for (std::sregex_iterator it(r.output.begin(), r.output.end(), line), end; it != end; ++it, ++scene) {
@@ -65,12 +73,14 @@ TEST_P(WholeRun, EndsWhereTheSongSaysWithTheSamePictures) {
         previous_last = static_cast<unsigned>(std::stoul(m[3]));
         EXPECT_GT(std::stoul(m[4]), 0u);
         EXPECT_EQ(std::stoul(m[5]), end_position(scene + 1)) << "scene " << scene + 1;
-        if (scene + 1 == kSceneCount) {
-            EXPECT_GE(std::stoul(m[6]), kScene8EndRow);
+        if (scene + 1 == kScenes) {
+            EXPECT_GE(std::stoul(m[6]), g_demo_scenes[scene].own_end_waits_for.row);
         }
+        EXPECT_EQ(m[7], g_demo_scenes[scene].name);
     }
-    EXPECT_EQ(scene, kSceneCount) << r.output;
-    for (int n = 1; n <= kSceneCount; ++n)
+    EXPECT_EQ(scene, kScenes) << r.output;
+    ASSERT_EQ(c.scene_digests.size(), static_cast<std::size_t>(kScenes));
+    for (int n = 1; n <= kScenes; ++n)
         EXPECT_NE(r.output.find("\ndigest scene " + std::to_string(n) + " " + c.scene_digests[n - 1] + "\n"),
                   std::string::npos)
             << "the pictures of scene " << n << " changed";
@@ -153,14 +163,24 @@ TEST(EndToEnd, EndOfInputAtTheSetUpIsAMusicError) {
 
 TEST(EndToEnd, WrongOptionsExitWithTwoBeforeAnythingStarts) {
     for (const char* arguments : {"--bogus", "--scale 0", "--frames /tmp/x", "--headless --every 2", "--format 9",
-                                  "--start-scene 0", "--start-scene 9", "--headless --sound device",
+                                  "--start-scene 0", "--start-scene 1x", "--headless --sound device",
                                   "--sound offline", "--sound none:11025", "--record x.mp4 --size 641x480"}) {
         const RunResult r = run("\\r1", arguments);
         EXPECT_EQ(r.status, 2) << arguments;
         EXPECT_NE(r.output.find("usage: retrace [options]"), std::string::npos) << arguments;
         EXPECT_EQ(r.output.find("Sound set-up"), std::string::npos) << arguments;
     }
-    EXPECT_EQ(run("", "--help").status, 0);
+    // The scene table bounds the start scene, and the usage lists the scenes.
+    const RunResult beyond = run("\\r1", "--start-scene " + std::to_string(kScenes + 1));
+    EXPECT_EQ(beyond.status, 2);
+    EXPECT_NE(beyond.output.find("retrace: option --start-scene needs a scene number from 1 to " + last_scene() + "\n"),
+              std::string::npos) << beyond.output;
+    EXPECT_EQ(run("", "--start-scene " + last_scene() + " --help").status, 0);
+    const RunResult help = run("", "--help");
+    EXPECT_EQ(help.status, 0);
+    for (int n = 1; n <= kScenes; ++n)
+        EXPECT_NE(help.output.find(" " + std::to_string(n) + " " + g_demo_scenes[n - 1].name + "\n"), std::string::npos)
+            << help.output;
     const RunResult version = run("", "--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.output.rfind("retrace ", 0), 0u) << version.output;
@@ -196,7 +216,7 @@ TEST(EndToEndAnswers, SoundAndFormatOnTheCommandLineNeedNoTyping) {
 }
 
 TEST(EndToEndAnswers, EveryStartSceneReachesTheEnd) {
-    for (int n = 1; n <= 8; ++n) {
+    for (int n = 1; n <= kScenes; ++n) {
         const RunResult r = run("", "--headless --sound offline --format 1 --timeline --start-scene " + std::to_string(n));
         EXPECT_EQ(r.status, 0) << n << r.output;
         const std::string first = "scene " + std::to_string(n) + " first_tick 0 ";
@@ -206,15 +226,19 @@ TEST(EndToEndAnswers, EveryStartSceneReachesTheEnd) {
         }
         const std::string end = "end_pos " + std::to_string(end_position(n));
         EXPECT_NE(r.output.find(end), std::string::npos) << n << r.output;
-        EXPECT_NE(r.output.find("scene 8 first_tick"), std::string::npos) << n;
+        EXPECT_NE(r.output.find("scene " + last_scene() + " first_tick"), std::string::npos) << n;
     }
 }
 
 TEST(EndToEndAnswers, StatsGiveOneRowPerScene) {
     const RunResult r = run("", "--headless --sound offline --format 2 --stats --start-scene 7");
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("scene  frames   ticks   mean us    p95 us   mean copies   p95 copies\n"), std::string::npos);
-    EXPECT_TRUE(std::regex_search(r.output, std::regex(R"(\n    7 +[0-9]+ +[0-9]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+\n    8 )"))) << r.output;
+    EXPECT_NE(r.output.find("scene  frames   ticks   mean us    p95 us   mean copies   p95 copies  name\n"),
+              std::string::npos);
+    const std::string row = R"( +[0-9]+ +[0-9]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+  ")";
+    EXPECT_TRUE(std::regex_search(r.output, std::regex("\n    7" + row + g_demo_scenes[6].name + "\"\n    8" + row +
+                                                       g_demo_scenes[7].name + "\"\n")))
+        << r.output;
     // After the table: from the menu's key to the scan-out that shows the first frame.
     EXPECT_TRUE(std::regex_search(r.output, std::regex(R"(\n    8 [^\n]*\nmenu key to first frame: [0-9]+\.[0-9] ms\n)"))) << r.output;
 }
@@ -306,7 +330,7 @@ TEST(EndToEnd, AKeyInTheMiddleOfEachSceneEndsTheRunAtTheEndOfThatFrame) {
         EXPECT_EQ(tail.rfind("scene " + std::to_string(scene) + " ", 0), 0u) << scene << r.output;
         EXPECT_NE(tail.find(" last_tick " + std::to_string(middle) + " "), std::string::npos) << scene << tail;
     }
-    EXPECT_EQ(scenes, 8);
+    EXPECT_EQ(scenes, kScenes);
 }
 
 // Where the set-up finds no sound device it says so in one line, without the

@@ -19,7 +19,7 @@ RunResult run(const std::string& keys, const std::string& arguments) {
 }
 
 TEST(Scene8Run, PlaysToRow50OfPosition29AndExitsZeroInEveryFormat) {
-    const std::regex line(R"(scene 8 first_tick 0 last_tick (\d+) frames (\d+) end_pos 29 end_row 50\n)");
+    const std::regex line(R"(scene 8 first_tick 0 last_tick (\d+) frames (\d+) end_pos 29 end_row 50 name "tower of cubes"\n)");
     for (const char* key : {"1", "2", "3", "4", "5"}) {
         const RunResult r = run(std::string("\\r") + key, "--headless --timeline --start-scene 8");
         EXPECT_EQ(r.status, 0) << key << r.output;

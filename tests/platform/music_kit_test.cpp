@@ -217,7 +217,7 @@ TEST_F(MusicKit, ASeekStandsAtItsPositionUntilTheFirstTickIsHeard) {
 TEST_F(MusicKit, TheSongGoesOnWhenTheAudioDeviceIsLost) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     PortOptions windowed;  // real time; no window is opened here
-    port_configure(windowed);
+    port_configure(windowed, {});
     ASSERT_TRUE(music_close() && music_startup() && music_init()) << music_error_message(music_last_error());
     MusicModule* module = music_load_module(RETRACE_MODULE);
     const std::uint32_t handle = music_play_module(module, 1);
@@ -255,7 +255,7 @@ TEST_F(MusicKit, SimulatedTimerTicksAtItsRateAgainstThe75HzDisplay) {
 
 TEST_F(MusicKit, RealTimeTimerCallsBackUntilRemoved) {
     PortOptions windowed;  // real time, but no window is opened here
-    port_configure(windowed);
+    port_configure(windowed, {});
     calls = 0;
     ASSERT_TRUE(music_set_timer_callbacks(1'000'000, 1, count_call, count_call, nullptr));
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);

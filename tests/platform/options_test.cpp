@@ -12,9 +12,13 @@
 
 namespace {
 
+// The options read the scenes from the demo's table: three, here.
+const char* const kNames[] = {"first scene", "second scene", "third scene"};
+constexpr TimelineScenes kScenes = {3, kNames};
+
 OptionsResult parse(std::vector<const char*> args, PortOptions* options, std::string* error) {
     args.insert(args.begin(), "retrace");
-    return parse_options(static_cast<int>(args.size()), const_cast<char**>(args.data()), options, error);
+    return parse_options(static_cast<int>(args.size()), const_cast<char**>(args.data()), kScenes, options, error);
 }
 
 TEST(Options, ValidCommandLines) {
@@ -67,6 +71,8 @@ TEST(Options, WrongCommandLinesSayWhatIsWrong) {
         {{"--headless", "--frames", "o", "--every", "2", "--shot-at", "1"},
          "--every and --shot-at cannot be used together"},
         {{"--headless", "--frames", "o", "--shot-at", "-1"}, "option --shot-at needs a tick number"},
+        {{"--start-scene", "0"}, "option --start-scene needs a scene number from 1 to 3"},
+        {{"--start-scene", "4"}, "option --start-scene needs a scene number from 1 to 3"},
     };
     for (const auto& [args, message] : cases) {
         PortOptions o;
@@ -96,7 +102,8 @@ TEST(Options, OptionsThatDoNothingInTheirModeAreWarnedOf) {
         std::vector<std::string> warnings;
         std::vector<const char*> line = args;
         line.insert(line.begin(), "retrace");
-        EXPECT_EQ(parse_options(static_cast<int>(line.size()), const_cast<char**>(line.data()), &o, &error, &warnings),
+        EXPECT_EQ(parse_options(static_cast<int>(line.size()), const_cast<char**>(line.data()), kScenes, &o, &error,
+                                &warnings),
                   OptionsResult::run) << error;
         EXPECT_EQ(warnings, expected) << args[0];
     }
@@ -112,7 +119,7 @@ TEST(Options, TheManualPageAndTheReadmeNameEveryOption) {
     const std::string readme = read(RETRACE_SOURCE_DIR "/README.md");
     ASSERT_FALSE(manual.empty());
     ASSERT_FALSE(readme.empty());
-    const std::string usage = kUsage;
+    const std::string usage = usage_text(kScenes);
     const std::regex option(R"(\n  (--[a-z-]+))");
     int options = 0;
     for (std::sregex_iterator it(usage.begin(), usage.end(), option), end; it != end; ++it, ++options) {
@@ -125,6 +132,22 @@ TEST(Options, TheManualPageAndTheReadmeNameEveryOption) {
         EXPECT_NE(readme.find("| `" + name), std::string::npos) << name << " in the README";
     }
     EXPECT_GT(options, 15) << "options found in the usage";
+}
+
+// The usage lists the scenes of the table under --start-scene, in their order.
+TEST(Options, TheUsageListsTheScenesOfTheTable) {
+    const std::string usage = usage_text(kScenes);
+    EXPECT_NE(usage.find("  --start-scene N     start with scene N (1-3) "), std::string::npos) << usage;
+    std::size_t at = usage.find("--start-scene");
+    for (int n = 1; n <= 3; ++n) {
+        const std::size_t line = usage.find("\n                        " + std::to_string(n) + " " + kNames[n - 1] + "\n", at);
+        EXPECT_NE(line, std::string::npos) << n << usage;
+        at = line;
+    }
+    PortOptions o;
+    std::string error;
+    ASSERT_EQ(parse({"--start-scene", "3"}, &o, &error), OptionsResult::run);
+    EXPECT_EQ(o.start_scene, 3);
 }
 
 }  // namespace

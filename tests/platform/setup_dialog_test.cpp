@@ -23,7 +23,7 @@ Outcome answer(const char* keys, bool headless, const char* audio_driver = "dumm
     setenv("SDL_AUDIODRIVER", audio_driver, 1);
     PortOptions options;
     options.headless = headless;
-    port_configure(options);
+    port_configure(options, {});
     StdoutCapture out;
     keyboard_type(keys);
     SoundConfig config{headless ? SoundOutput::offline : SoundOutput::device, 44100};

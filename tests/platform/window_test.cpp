@@ -23,7 +23,7 @@ void open_dummy_display(int scale = 1) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     PortOptions windowed;
     windowed.scale = scale;
-    port_configure(windowed);
+    port_configure(windowed, {});
     std::string why;
     ASSERT_TRUE(port_open_display(&why)) << why;
 }
