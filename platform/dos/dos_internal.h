@@ -11,6 +11,20 @@ bool dispatch_real_mode_interrupt(std::uint8_t vector, RealModeRegisters* regs);
 // int 21h, the DOS services the demo uses (keys).
 void dos_int21(RealModeRegisters* regs);
 
+// The graphics card as the machine reaches it: its BIOS behind int 10h, its
+// registers on the ports, and the host memory behind a physical address
+// range (null where none is). The port installs the adapter's at start-up;
+// until then int 10h is not handled, ports read 0xFF and nothing maps.
+struct VideoCard {
+    void (*int10)(RealModeRegisters* regs);
+    std::uint8_t (*read_port)(std::uint16_t port);
+    void (*write_port)(std::uint16_t port, std::uint8_t value);
+    std::uint8_t* (*physical_memory)(std::uint32_t physical, std::uint32_t size);
+};
+void dos_install_video_card(const VideoCard& card);
+// What DPMI 0800h maps: the card's memory behind [physical, physical + size).
+std::uint8_t* card_physical_memory(std::uint32_t physical, std::uint32_t size);
+
 // What the port lets the keyboard know of the window, where there is one,
 // and what it wants to hear; any of them may be null.
 struct KeyboardHooks {

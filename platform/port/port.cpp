@@ -108,6 +108,7 @@ void port_configure(const PortOptions& chosen, const TimelineScenes& demo_scenes
     next_key = 0;
     stop_pressed = false;
     frame_capture_start(options.frames_dir, options.every, options.shot_at);
+    dos_install_video_card({adapter_int10, adapter_read_port, adapter_write_port, adapter_physical_memory});
     adapter_install_hooks({mode_changed, port_scanout});
     keyboard_install_hooks({pump_window, window_open, scene_records_program_read_key});
     tell_the_kit();
