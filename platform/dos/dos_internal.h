@@ -47,17 +47,3 @@ bool keyboard_read(std::uint8_t* key);
 void keyboard_answer_prompt(std::uint8_t key);
 // Waits up to milliseconds for a key; false when none came.
 bool keyboard_wait(int milliseconds);
-
-// The DPMI host's faults, for tests to inject.
-struct DosFaults {
-    bool fail_allocate = false;        // 0100h
-    bool fail_real_mode_call = false;  // 0300h
-    bool fail_map_physical = false;    // 0800h
-};
-void dos_set_faults(const DosFaults& faults);
-int dos_blocks_in_use();  // conventional-memory blocks allocated and not freed
-void dos_reset_memory();
-
-// Where keys come from: standard input or, for tests, only keyboard_type.
-void keyboard_use_stdin(bool enabled);  // also empties the buffer
-void keyboard_type(const char* keys);   // as if typed

@@ -7,6 +7,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_internal.h"
+#include "platform/dos/dos_testing.h"
 
 namespace {
 

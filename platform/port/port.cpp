@@ -100,6 +100,9 @@ void capture_frame() {
 void port_configure(const PortOptions& chosen, const TimelineScenes& demo_scenes) {
     options = chosen;
     scenes = demo_scenes;
+    scanouts = 0;
+    scene_records_clear();
+    digest_reset();
     std::sort(options.shot_at.begin(), options.shot_at.end());
     std::sort(options.key_at.begin(), options.key_at.end());
     display->close();
@@ -217,13 +220,4 @@ bool port_shutdown(bool keep_recording) {
     const bool reported = print_reports();
     scene_records_clear();
     return recorded && reported;
-}
-
-void port_reset_for_tests() {
-    PortOptions headless;
-    headless.headless = true;
-    port_configure(headless, {});
-    scanouts = 0;
-    scene_records_clear();
-    digest_reset();
 }

@@ -3,10 +3,10 @@
 // and the input status port, and video memory at a physical address.
 
 #include "platform/video/adapter.h"
+#include "platform/video/adapter_testing.h"
 
 #include <algorithm>
 #include <cstring>
-
 
 namespace {
 
