@@ -34,7 +34,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 PortOptions options;
-TimelineScenes scenes{};  // the demo's, for the reports
+TimelineScenes named_scenes{};  // the demo's, for the reports
 std::unique_ptr<Display> display = make_headless_display();
 bool simulated = true;  // the display is the headless one, whose clock the port drives
 std::uint64_t scanouts = 0;
@@ -99,7 +99,7 @@ void capture_frame() {
 
 void port_configure(const PortOptions& chosen, const TimelineScenes& demo_scenes) {
     options = chosen;
-    scenes = demo_scenes;
+    named_scenes = demo_scenes;
     scanouts = 0;
     scene_records_clear();
     digest_reset();
@@ -199,9 +199,9 @@ bool print_reports() {
     if (!scene_records_any()) return true;
     const bool timeline = report(options.timeline, "timeline", [] {
         const RunPoint now{scanouts, static_cast<std::uint32_t>(timer_ticks()), {last_heard.position, last_heard.row}};
-        scene_records_print_timeline(scenes, now);
+        scene_records_print_timeline(named_scenes, now);
     });
-    const bool stats = report(options.stats, "stats", [] { scene_records_print_stats(scenes, !options.headless); });
+    const bool stats = report(options.stats, "stats", [] { scene_records_print_stats(named_scenes, !options.headless); });
     const bool digest = report(options.digest, "digest", print_digests);
     return timeline && stats && digest;
 }
