@@ -101,6 +101,7 @@ void port_configure(const PortOptions& chosen, const TimelineScenes& demo_scenes
     options = chosen;
     named_scenes = demo_scenes;
     scanouts = 0;
+    last_heard = {};
     scene_records_clear();
     digest_reset();
     std::sort(options.shot_at.begin(), options.shot_at.end());
