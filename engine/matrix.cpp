@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "engine/raster_internal.h"
+#include "engine/transform_internal.h"
 #include "simd/lanes.h"
 #include "simd/cpu_clones.h"
 

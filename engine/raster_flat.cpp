@@ -15,6 +15,7 @@
 
 #include "engine/engine.h"
 #include "engine/raster_internal.h"
+#include "engine/transform_internal.h"
 #include "simd/lanes.h"
 #include "image/image.h"
 #include "simd/cpu_clones.h"

@@ -13,6 +13,7 @@
 
 #include "embedded_assets.h"
 #include "engine/engine.h"
+#include "scenes/mesh_buffers.h"
 #include "image/image.h"
 #include "simd/cpu_clones.h"
 #include "simd/lanes.h"

@@ -9,6 +9,7 @@
 
 #include "embedded_assets.h"
 #include "engine/engine.h"
+#include "scenes/mesh_buffers.h"
 #include "image/image.h"
 #include "scenes/scene6.h"
 #include "scenes/animation.h"
@@ -60,17 +61,7 @@ void scene6_setup() {
 
 // ---- drawing --------------------------------------------------------------------
 
-void draw_flat_mesh() {
-    for (int i = 0; i < g_mesh_face_count; ++i) {
-        const MeshFace& face = g_faces_b[i];
-        const int corners[3] = {face.a, face.b, face.c};
-        for (int k = 0; k < 3; ++k) {
-            const Vec3& p = g_verts_out[corners[k]];
-            g_tri[k] = {p.x, p.y, p.z, 0.0f, 0.0f};
-        }
-        draw_flat_triangle(kWallBlue, kWallGreen, kWallRed, 1);
-    }
-}
+void draw_flat_mesh() { draw_mesh_flat(g_faces_b, g_mesh_face_count, kWallBlue, kWallGreen, kWallRed); }
 
 // Every byte of a bar, the fourth one of each pixel included, gets
 // add_saturated(byte, level).

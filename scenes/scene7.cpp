@@ -7,6 +7,7 @@
 
 #include "embedded_assets.h"
 #include "engine/engine.h"
+#include "scenes/mesh_buffers.h"
 #include "image/image.h"
 #include "scenes/scene7.h"
 #include "scenes/dither_grid.h"

@@ -15,6 +15,7 @@
 #include "scenes/scene2.h"
 #include "scenes/sprites.h"
 #include "shell/shell.h"
+#include "scenes/mesh_buffers.h"
 
 namespace {
 

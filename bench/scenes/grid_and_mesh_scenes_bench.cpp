@@ -17,6 +17,7 @@
 #include "scenes/scene8.h"
 #include "scenes/dither_grid.h"
 #include "shell/shell.h"
+#include "scenes/mesh_buffers.h"
 
 namespace {
 

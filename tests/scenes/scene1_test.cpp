@@ -10,6 +10,8 @@
 #include "scenes/scene1.h"
 #include "shell/shell.h"
 #include "tests/scenes/frame_probe.h"
+#include "engine/transform_internal.h"
+#include "scenes/mesh_buffers.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "scenes/sprites.h"
 #include "shell/shell.h"
 #include "tests/scenes/frame_probe.h"
+#include "engine/transform_internal.h"
 
 namespace {
 

@@ -14,6 +14,9 @@
 #include "scenes/scene3.h"
 #include "shell/shell.h"
 #include "tests/scenes/frame_probe.h"
+#include "engine/transform_internal.h"
+#include "engine/raster_internal.h"
+#include "scenes/mesh_buffers.h"
 
 namespace {
 

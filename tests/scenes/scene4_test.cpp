@@ -11,6 +11,8 @@
 #include "scenes/scene4.h"
 #include "shell/shell.h"
 #include "tests/scenes/frame_probe.h"
+#include "engine/transform_internal.h"
+#include "scenes/mesh_buffers.h"
 
 namespace {
 

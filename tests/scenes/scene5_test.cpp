@@ -11,6 +11,7 @@
 #include "scenes/scene5.h"
 #include "shell/shell.h"
 #include "tests/scenes/frame_probe.h"
+#include "scenes/mesh_buffers.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "scenes/scene6.h"
 #include "shell/shell.h"
 #include "tests/scenes/frame_probe.h"
+#include "scenes/mesh_buffers.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "scenes/scene8.h"
 #include "shell/shell.h"
 #include "tests/scenes/frame_probe.h"
+#include "engine/raster_internal.h"
 
 namespace {
 
