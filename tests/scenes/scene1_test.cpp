@@ -8,7 +8,7 @@
 
 #include "engine/engine.h"
 #include "scenes/scene1.h"
-#include "shell/shell.h"
+#include "shell/shell_internal.h"
 #include "tests/scenes/frame_probe.h"
 #include "engine/transform_internal.h"
 #include "scenes/mesh_buffers.h"

@@ -13,7 +13,7 @@
 #include "engine/engine.h"
 #include "scenes/scene2.h"
 #include "scenes/sprites.h"
-#include "shell/shell.h"
+#include "shell/shell_internal.h"
 #include "tests/scenes/frame_probe.h"
 #include "engine/transform_internal.h"
 

@@ -12,7 +12,7 @@
 #include "engine/engine.h"
 #include "image/image.h"
 #include "scenes/scene3.h"
-#include "shell/shell.h"
+#include "shell/shell_internal.h"
 #include "tests/scenes/frame_probe.h"
 #include "engine/transform_internal.h"
 #include "engine/raster_internal.h"

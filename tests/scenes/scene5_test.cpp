@@ -9,7 +9,7 @@
 
 #include "engine/engine.h"
 #include "scenes/scene5.h"
-#include "shell/shell.h"
+#include "shell/shell_internal.h"
 #include "tests/scenes/frame_probe.h"
 #include "scenes/mesh_buffers.h"
 
