@@ -13,7 +13,7 @@
 #include "simd/lanes.h"
 #include "image/image.h"
 #include "simd/cpu_clones.h"
-#include "scenes/scene2.h"
+#include "scenes/scene2_internal.h"
 #include "scenes/sprites.h"
 #include "scenes/animation.h"
 #include "shell/shell.h"

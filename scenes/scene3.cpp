@@ -12,7 +12,7 @@
 #include "engine/engine.h"
 #include "scenes/mesh_buffers.h"
 #include "image/image.h"
-#include "scenes/scene3.h"
+#include "scenes/scene3_internal.h"
 #include "scenes/sprites.h"
 #include "scenes/animation.h"
 #include "shell/shell.h"

@@ -11,7 +11,7 @@
 #include "engine/engine.h"
 #include "scenes/mesh_buffers.h"
 #include "image/image.h"
-#include "scenes/scene4.h"
+#include "scenes/scene4_internal.h"
 #include "scenes/dither_grid.h"
 #include "scenes/animation.h"
 #include "shell/shell.h"

@@ -17,7 +17,7 @@
 #include "image/image.h"
 #include "simd/cpu_clones.h"
 #include "simd/lanes.h"
-#include "scenes/scene5.h"
+#include "scenes/scene5_internal.h"
 #include "scenes/dither_grid.h"
 #include "scenes/animation.h"
 #include "shell/shell.h"

@@ -14,7 +14,11 @@
 #include "scenes/animation.h"
 #include "shell/shell.h"
 
-Scene7State g_scene7;
+struct Scene7State {
+    float orbit;  // radians: eye and target on the circle of radius 140
+    float lift;   // radians: the target's height is 100 sin(lift)
+};
+static Scene7State g_scene7;  // written by scene7_setup and scene7_per_tick
 
 // Per-tick steps of the animation variables, radians a tick.
 constexpr double kOrbitStep = 0.009;  // once around in 698 ticks (9.3 s)

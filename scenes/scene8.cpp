@@ -13,7 +13,7 @@
 #include "simd/lanes.h"
 #include "image/image.h"
 #include "simd/cpu_clones.h"
-#include "scenes/scene8.h"
+#include "scenes/scene8_internal.h"
 #include "scenes/animation.h"
 #include "shell/shell.h"
 

@@ -14,7 +14,7 @@
 
 #include "engine/engine.h"
 #include "image/image.h"
-#include "scenes/scene2.h"
+#include "scenes/scene2_internal.h"
 #include "scenes/sprites.h"
 #include "tests/scenes/frame_probe.h"
 #include "tests/support/xorshift.h"

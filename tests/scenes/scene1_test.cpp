@@ -7,7 +7,7 @@
 #include <set>
 
 #include "engine/engine.h"
-#include "scenes/scene1.h"
+#include "scenes/scene1_internal.h"
 #include "shell/shell_internal.h"
 #include "tests/scenes/frame_probe.h"
 #include "engine/transform_internal.h"

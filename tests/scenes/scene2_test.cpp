@@ -11,7 +11,7 @@
 
 #include "demo/demo.h"
 #include "engine/engine.h"
-#include "scenes/scene2.h"
+#include "scenes/scene2_internal.h"
 #include "scenes/sprites.h"
 #include "shell/shell_internal.h"
 #include "tests/scenes/frame_probe.h"

@@ -11,7 +11,7 @@
 
 #include "engine/engine.h"
 #include "image/image.h"
-#include "scenes/scene3.h"
+#include "scenes/scene3_internal.h"
 #include "shell/shell_internal.h"
 #include "tests/scenes/frame_probe.h"
 #include "engine/transform_internal.h"

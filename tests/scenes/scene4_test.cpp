@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "scenes/scene4.h"
+#include "scenes/scene4_internal.h"
 #include "shell/shell_internal.h"
 #include "tests/scenes/frame_probe.h"
 #include "engine/transform_internal.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "scenes/scene5.h"
+#include "scenes/scene5_internal.h"
 #include "shell/shell_internal.h"
 #include "tests/scenes/frame_probe.h"
 #include "scenes/mesh_buffers.h"

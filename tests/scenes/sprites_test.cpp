@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "scenes/scene1.h"
+#include "scenes/scene1_internal.h"
 #include "scenes/sprites.h"
 #include "tests/scenes/frame_probe.h"
 
