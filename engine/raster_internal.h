@@ -146,8 +146,8 @@ bool set_up_perspective(PerspectiveSetup* setup);
 // The ends of row r, the left end clipped to column 0 with its values
 // advanced, the right end to right_edge. False when the row lies wholly left
 // of column 0 or right of right_edge. The plain rule, one row at a time.
-bool perspective_row(const PerspectiveSetup& setup, float r, float right_edge, PerspectiveRow* row);
-// Its fast twin: perspective_row for the eight rows first_row, first_row + 1,
+bool perspective_row_plain(const PerspectiveSetup& setup, float r, float right_edge, PerspectiveRow* row);
+// Its fast twin: perspective_row_plain for the eight rows first_row, first_row + 1,
 // ... at once, lane k holding row first_row + k; rows after last_row count as
 // not drawn. Returns the drawn rows as bits, bit k for lane k.
 struct PerspectiveRows {
@@ -155,5 +155,5 @@ struct PerspectiveRows {
 
     PerspectiveRow row(int k) const { return {xl[k], uwl[k], vwl[k], wl[k], xr[k]}; }
 };
-unsigned perspective_rows(const PerspectiveSetup& setup, float first_row, float last_row, float right_edge,
+unsigned perspective_row_fast(const PerspectiveSetup& setup, float first_row, float last_row, float right_edge,
                           PerspectiveRows* rows);
