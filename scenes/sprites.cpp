@@ -16,7 +16,7 @@
 
 #include "engine/engine.h"
 #include "image/image.h"
-#include "scenes/sprites.h"
+#include "scenes/sprites_internal.h"
 #include "simd/lanes.h"
 #include "simd/cpu_clones.h"
 

@@ -10,7 +10,7 @@
 #include "engine/engine.h"
 #include "image/image.h"
 #include "scenes/scene5_internal.h"
-#include "scenes/dither_grid.h"
+#include "scenes/dither_grid_internal.h"
 #include "tests/scenes/frame_probe.h"
 #include "tests/support/xorshift.h"
 

@@ -15,7 +15,7 @@
 #include "engine/engine.h"
 #include "image/image.h"
 #include "scenes/scene2_internal.h"
-#include "scenes/sprites.h"
+#include "scenes/sprites_internal.h"
 #include "tests/scenes/frame_probe.h"
 #include "tests/support/xorshift.h"
 
