@@ -7,13 +7,18 @@
 
 #include "embedded_assets.h"
 #include "engine/engine.h"
+#include "scenes/mesh_buffers.h"
 #include "image/image.h"
 #include "scenes/scene7.h"
 #include "scenes/dither_grid.h"
 #include "scenes/animation.h"
 #include "shell/shell.h"
 
-Scene7State g_scene7;
+struct Scene7State {
+    float orbit;  // radians: eye and target on the circle of radius 140
+    float lift;   // radians: the target's height is 100 sin(lift)
+};
+static Scene7State g_scene7;  // written by scene7_setup and scene7_per_tick
 
 // Per-tick steps of the animation variables, radians a tick.
 constexpr double kOrbitStep = 0.009;  // once around in 698 ticks (9.3 s)

@@ -4,7 +4,7 @@
 // frame.
 
 #include "platform/dos/dos.h"
-#include "shell/shell.h"
+#include "shell/shell_internal.h"
 
 std::uint8_t g_quit = 0;
 
