@@ -42,7 +42,7 @@ struct Recording {
     int mixing_rate = 44100;
     pid_t encoder = -1;
     std::FILE* video = nullptr;     // the encoder's standard input
-    std::FILE* messages = nullptr;  // the encoder's standard error, a temporary file
+    std::FILE* messages = nullptr;  // the encoder's standard error, a file with no name
     std::FILE* audio = nullptr;
     std::uint64_t audio_frames = 0;  // sample frames in the audio part, silence first
     RecordProgress (*progress)() = nullptr;
@@ -50,6 +50,9 @@ struct Recording {
 };
 Recording rec;
 std::vector<std::uint8_t> planes;  // the encoder's input
+// The working folder holds what the run wrote, from the start to the end of
+// the mux: a signal that ends the program then takes it away.
+volatile std::sig_atomic_t folder_in_use = 0;
 
 void close_encoder_input() {
     if (rec.video) std::fclose(rec.video);
@@ -86,8 +89,8 @@ bool write_audio(const std::int16_t* samples, std::size_t frames) {
     return false;
 }
 
-// What the run wrote so far goes; the encoder, given no more input, ends.
-void discard() {
+// The encoder, given no more input, ends; the files are closed.
+void close_files() {
     close_encoder_input();
     if (rec.encoder > 0) wait_for(rec.encoder);
     rec.encoder = -1;
@@ -95,7 +98,39 @@ void discard() {
     rec.audio = nullptr;
     if (rec.messages) std::fclose(rec.messages);
     rec.messages = nullptr;
-    remove_parts(rec.files);
+}
+
+// What the run wrote so far goes.
+void discard() {
+    close_files();
+    folder_in_use = 0;
+    remove_working_folder(rec.files);
+}
+
+void write_text(const char* text) {
+    for (std::size_t left = std::strlen(text); left > 0;) {
+        const ssize_t n = write(STDERR_FILENO, text, left);
+        if (n <= 0) return;
+        text += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+// A second signal (or one that ends the program outright) in the run or its
+// mux: the encoders end and everything the run wrote goes with them, which the
+// last line says. From the signal handler: async-signal-safe.
+void end_by_signal(int signal_number) {
+    if (!folder_in_use) return;
+    end_encoders_now();
+    remove_working_folder(rec.files);
+    folder_in_use = 0;
+    if (progress_bar_shown()) write_text("\r\x1b[K");
+    write_text("retrace: ");
+    write_text(terminal_signal_name(signal_number));
+    write_text(" ended the recording before it was finished: no video was written to ");
+    write_text(rec.files.file.c_str());
+    if (rec.files.replaces) write_text(" (the file there is as it was)");
+    write_text("\n");
 }
 
 }  // namespace
@@ -108,16 +143,18 @@ bool recorder_start(const RecordSettings& settings, std::string* why) {
     rec.height = settings.height;
     rec.progress = settings.progress;
     rec.audio = open_audio_part(rec.files, why);
-    if (!rec.audio) return false;
-    rec.messages = std::tmpfile();
+    rec.messages = open_messages(rec.files);
     int input = -1;
-    rec.encoder =
-        spawn_video_encoder(rec.width, rec.height, settings.quality, rec.files.video_part, &input, rec.messages);
+    if (rec.audio)
+        rec.encoder =
+            spawn_video_encoder(rec.width, rec.height, settings.quality, rec.files.video_part, &input, rec.messages);
     if (rec.encoder < 0) {
+        if (rec.audio) *why = "cannot start " + encoder_said(nullptr, -1, "", "");
         discard();
-        *why = "cannot start ffmpeg";
         return false;
     }
+    folder_in_use = 1;
+    terminal_before_signal_ends(end_by_signal);
     // A frame at a time through the pipe, not a sixteenth of one.
     fcntl(input, F_SETPIPE_SZ, kPipeBytes);
     rec.video = fdopen(input, "wb");
@@ -166,6 +203,8 @@ void recorder_end_progress_line() { progress_clear(); }
 bool recorder_finish() {
     if (!rec.active) return true;
     rec.active = false;
+    // A signal from here on comes when every frame is in: the video is whole.
+    const int cut_by = terminal_stop_signal();
     close_encoder_input();
     if (!rec.failed) {
         const int status = wait_for(rec.encoder);
@@ -184,15 +223,18 @@ bool recorder_finish() {
         rec.failed = true;
         rec.failure = "no frame was rendered";
     }
-    if (!rec.failed && !mux_parts(rec.files, rec.mixing_rate, &rec.failure)) rec.failed = true;
-    discard();
+    close_files();
+    bool whole = false;
+    if (rec.failed) discard();
+    else whole = mux_parts(rec.files, rec.mixing_rate, &rec.failure) == MuxResult::whole;
+    folder_in_use = 0;
     progress_clear();
-    if (rec.failed) {
+    if (!whole) {
         std::fprintf(stderr, "retrace: the recording %s could not be finished: %s\n", rec.files.file.c_str(),
                      rec.failure.c_str());
         return false;
     }
-    progress_recorded(rec.files.file, rec.frames, terminal_stop_signal());
+    progress_recorded(rec.files.file, rec.frames, cut_by);
     return true;
 }
 

@@ -7,11 +7,14 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <iterator>
 
@@ -20,9 +23,14 @@
 extern char** environ;
 
 const char kVideoCodec[] = "libx264";
-const std::vector<std::string> kFinalOutput = {"-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart"};
 
 namespace {
+
+std::string ffmpeg = "ffmpeg";  // the program found on the PATH
+int spawn_error = 0;            // why the last ffmpeg could not be started
+// The ffmpeg processes running, for a signal that ends the program: the video
+// encoder and one that checks or muxes, at most.
+volatile pid_t running[2] = {};
 
 // x264 for flat-coloured pixel art at 75 Hz, at the effort the machine can
 // give and still keep up with the music. Both leave out psychovisual tuning
@@ -89,7 +97,8 @@ pid_t spawn_encoder(const std::vector<std::string>& arguments, int* input, std::
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = -1;
-    const int error = posix_spawnp(&pid, "ffmpeg", &actions, &attributes, argv.data(), environ);
+    const auto spawn = ffmpeg.find('/') == std::string::npos ? posix_spawnp : posix_spawn;
+    const int error = spawn(&pid, ffmpeg.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (input) {
@@ -97,7 +106,19 @@ pid_t spawn_encoder(const std::vector<std::string>& arguments, int* input, std::
         *input = error == 0 ? fds[1] : -1;
         if (error != 0) close(fds[1]);
     }
-    return error == 0 ? pid : -1;
+    spawn_error = error;
+    if (error != 0) return -1;
+    for (volatile pid_t& slot : running)
+        if (slot == 0) {
+            slot = pid;
+            break;
+        }
+    return pid;
+}
+
+int run_encoder(const std::vector<std::string>& arguments, std::FILE* messages) {
+    const pid_t pid = spawn_encoder(arguments, nullptr, messages);
+    return pid > 0 ? wait_for(pid) : -1;
 }
 
 pid_t spawn_video_encoder(int width, int height, RecordQuality quality, const std::string& part, int* input,
@@ -130,13 +151,20 @@ std::string recorder_filters(int width, int height) {
     return chain;
 }
 
+// The first regular file named ffmpeg on the PATH that may be run, as a shell
+// would take it (a folder of that name is passed over).
 bool recorder_find_encoder(std::string* why) {
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "/usr/bin:/bin";
     for (std::size_t start = 0; start <= dirs.size();) {
         const std::size_t end = std::min(dirs.find(':', start), dirs.size());
         const std::string candidate = dirs.substr(start, end - start) + "/ffmpeg";
-        if (end > start && access(candidate.c_str(), X_OK) == 0) return true;
+        struct stat info {};
+        if (end > start && stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            access(candidate.c_str(), X_OK) == 0) {
+            ffmpeg = candidate;
+            return true;
+        }
         start = end + 1;
     }
     *why = "--record needs the ffmpeg program, which is not on the PATH (Debian package ffmpeg)";
@@ -145,12 +173,29 @@ bool recorder_find_encoder(std::string* why) {
 
 int wait_for(pid_t pid) {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return -1;
-    return status;
+    int result;
+    while ((result = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    for (volatile pid_t& slot : running)
+        if (slot == pid) slot = 0;
+    return result < 0 ? -1 : status;
+}
+
+void end_encoders_now() {
+    for (volatile pid_t& slot : running) {
+        const pid_t pid = slot;
+        if (pid <= 0) continue;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        slot = 0;
+    }
 }
 
 bool succeeded(int status) { return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+bool succeeded_quietly(int status, std::FILE* messages) {
+    return succeeded(status) && (!messages || (std::fseek(messages, 0, SEEK_END) == 0 && std::ftell(messages) == 0));
+}
 
 std::string encoder_said(std::FILE* messages, int status, const std::string& given, const std::string& shown) {
     std::string text;
@@ -178,5 +223,6 @@ std::string encoder_said(std::FILE* messages, int status, const std::string& giv
     if (!lines.empty()) return "ffmpeg says:" + lines;
     if (status >= 0 && WIFSIGNALED(status)) return "ffmpeg was killed by signal " + std::to_string(WTERMSIG(status));
     if (status >= 0 && WIFEXITED(status)) return "ffmpeg ended with status " + std::to_string(WEXITSTATUS(status));
+    if (spawn_error != 0) return "ffmpeg could not be run (" + ffmpeg + ": " + std::strerror(spawn_error) + ")";
     return "ffmpeg could not be run";
 }

@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 
 #include "platform/host/recorder_encoder.h"
+#include "platform/host/terminal.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr auto kBarEvery = std::chrono::milliseconds(200);
 constexpr int kBarWidth = 24;
 
 bool bar = false;        // progress as a bar redrawn in place on a terminal
-bool bar_shown = false;  // a bar is on the terminal's last line
+volatile bool bar_shown = false;  // a bar is on the terminal's last line
 Clock::time_point started, last_line;
 
 std::string clock_text(double seconds) {
@@ -30,15 +30,6 @@ std::string clock_text(double seconds) {
     const int s = static_cast<int>(seconds + 0.5);
     std::snprintf(text, sizeof text, "%d:%02d", s / 60, s % 60);
     return text;
-}
-
-const char* signal_name(int signal_number) {
-    switch (signal_number) {
-    case SIGINT: return "SIGINT";
-    case SIGTERM: return "SIGTERM";
-    case SIGHUP: return "SIGHUP";
-    default: return "a signal";
-    }
 }
 
 // Seconds of video per second of the run so far.
@@ -81,7 +72,7 @@ void progress_show(std::uint64_t frames, RecordProgress (*status)()) {
 void progress_recorded(const std::string& file, std::uint64_t frames, int cut_by) {
     const double video_seconds = static_cast<double>(frames) / kRecordFramesPerSecond;
     std::string cut;
-    if (cut_by) cut = std::string(" (cut short by ") + signal_name(cut_by) + ")";
+    if (cut_by) cut = std::string(" (cut short by ") + terminal_signal_name(cut_by) + ")";
     std::fprintf(stderr, "%srecorded %s%s: %llu frames, %s of video, %.1fx real time\n", start_of_line(),
                  file.c_str(), cut.c_str(), static_cast<unsigned long long>(frames),
                  clock_text(video_seconds).c_str(), speed(frames, Clock::now()));
@@ -92,3 +83,5 @@ void progress_clear() {
     if (bar_shown) std::fputs("\r\x1b[K", stderr);
     bar_shown = false;
 }
+
+bool progress_bar_shown() { return bar_shown; }

@@ -16,3 +16,5 @@ void progress_show(std::uint64_t frames, RecordProgress (*status)());
 void progress_recorded(const std::string& file, std::uint64_t frames, int cut_by);
 // Clears the bar, so that a message can take its line.
 void progress_clear();
+// A bar is on the terminal's last line; async-signal-safe.
+bool progress_bar_shown();

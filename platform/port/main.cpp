@@ -2,7 +2,9 @@
 // then calls the demo's entry routine as a DOS program's main would be called.
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -81,19 +83,37 @@ bool prepare_frames(const PortOptions& options, std::string* why) {
     return ok;
 }
 
+// Standard input, output and error closed by whoever started the program
+// would be the first descriptors a later open got: a recording's sound file
+// would take the messages meant for the terminal. Each one closed is held by
+// /dev/null, read-only, so that writes to it still fail as they did.
+bool hold_standard_descriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF && open("/dev/null", O_RDONLY) != fd) return false;
+    return true;
+}
+
+// What was asked for (the usage, the version) on standard output: 1 when it
+// could not be written there.
+int print_asked(const char* what, const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "retrace: cannot write the %s: %s\n", what, std::strerror(errno));
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!hold_standard_descriptors()) return 2;
     PortOptions options;
     std::string error;
     std::vector<std::string> warnings;
     switch (parse_options(argc, argv, &options, &error, &warnings)) {
     case OptionsResult::help:
-        std::fputs(kUsage, stdout);
-        return 0;
+        return print_asked("usage", kUsage);
     case OptionsResult::version:
-        std::printf("retrace %s\n", RETRACE_VERSION);
-        return 0;
+        return print_asked("version", std::string("retrace ") + RETRACE_VERSION + "\n");
     case OptionsResult::error:
         std::fprintf(stderr, "retrace: %s\n\n%s", error.c_str(), kUsage);
         return 2;

@@ -166,6 +166,24 @@ TEST(EndToEnd, WrongOptionsExitWithTwoBeforeAnythingStarts) {
     EXPECT_EQ(version.output.rfind("retrace ", 0), 0u) << version.output;
 }
 
+// The usage or the version asked for on an output that is full or closed:
+// what was asked for is not there, and the status says so.
+TEST(EndToEnd, WhatWasAskedForIsAFailureWhenItCannotBeWritten) {
+    const struct {
+        const char *arguments, *message;
+    } cases[] = {
+        {"--help >/dev/full", "retrace: cannot write the usage: No space left on device"},
+        {"--version >/dev/full", "retrace: cannot write the version: No space left on device"},
+        {"--version >&-", "retrace: cannot write the version: Bad file descriptor"},
+    };
+    for (const auto& c : cases) {
+        const CommandResult r =
+            run_command("cd '" RETRACE_BINARY_DIR "' && ./retrace 2>&1 </dev/null " + std::string(c.arguments));
+        EXPECT_EQ(r.status, 1) << c.arguments;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+}
+
 TEST(EndToEnd, FramesAreWrittenWithTheirIndex) {
     const std::string dir = temp_dir();
     const RunResult r = run("\\r4", "--headless --frames '" + dir + "' --shot-at 100 --shot-at 2000");
