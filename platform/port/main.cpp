@@ -52,6 +52,19 @@ bool make_directory(const std::string& path, std::string* why) {
     return false;
 }
 
+constexpr char kIndexHeader[] = "scanout,tick,position,row,scene\n";
+
+// An index with a row in it: one that holds only its first line is what a
+// run that ended before its first frame left.
+bool index_has_rows(const std::string& file) {
+    std::FILE* index = std::fopen(file.c_str(), "r");
+    if (!index) return false;
+    char start[sizeof kIndexHeader + 1] = {};
+    const std::size_t got = std::fread(start, 1, sizeof start - 1, index);
+    std::fclose(index);
+    return got != sizeof kIndexHeader - 1 || std::strcmp(start, kIndexHeader) != 0;
+}
+
 // Frames of an earlier run would mix with this one's under a new index.
 bool holds_earlier_frames(const std::string& path) {
     DIR* dir = opendir(path.c_str());
@@ -61,7 +74,7 @@ bool holds_earlier_frames(const std::string& path) {
         const std::string name = entry->d_name;
         const bool frame = name.size() == 10 && name.compare(6, 4, ".png") == 0 &&
                            name.find_first_not_of("0123456789") == 6;
-        if (frame || name == "index.csv") found = true;
+        if (frame || (name == "index.csv" && index_has_rows(path + "/" + name))) found = true;
     }
     closedir(dir);
     return found;
@@ -77,7 +90,7 @@ bool prepare_frames(const PortOptions& options, std::string* why) {
     }
     const std::string index = options.frames_dir + "/index.csv";
     std::FILE* file = std::fopen(index.c_str(), "w");
-    bool ok = file && std::fputs("scanout,tick,position,row,scene\n", file) >= 0;
+    bool ok = file && std::fputs(kIndexHeader, file) >= 0;
     if (file && std::fclose(file) != 0) ok = false;
     if (!ok) *why = index + ": " + std::strerror(errno);
     return ok;

@@ -108,6 +108,21 @@ TEST_F(Failures, FramesOfAnEarlierRunAreKeptUnlessForced) {
     EXPECT_EQ(static_cast<std::size_t>(expect_index_of_whole_frames()), pngs().size());
 }
 
+// Ended at the set-up (Esc), a run leaves an index with no row: no frames of
+// its own for the next run to keep.
+TEST_F(Failures, ARunThatEndedBeforeItsFirstFrameLeavesNothingToKeep) {
+    const std::string frames = "--headless --format 1 --start-scene 8 --key-at 3 --frames '" + dir_ + "'";
+    const CommandResult cancelled =
+        run_command("cd '" RETRACE_BINARY_DIR "' && printf '\\033' | ./retrace " + frames + " 2>&1");
+    ASSERT_EQ(cancelled.status, 1) << cancelled.output;
+    EXPECT_NE(cancelled.output.find("User exit!"), std::string::npos) << cancelled.output;
+    EXPECT_EQ(read("index.csv"), "scanout,tick,position,row,scene\n");
+    const CommandResult again = retrace(frames + " --sound offline </dev/null");
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(static_cast<std::size_t>(expect_index_of_whole_frames()), pngs().size());
+    EXPECT_FALSE(pngs().empty());
+}
+
 TEST_F(Failures, AShotPastTheEndOfTheRunIsNamed) {
     const CommandResult r = retrace("--headless --sound offline --format 1 --start-scene 8 --key-at 20 --frames '" +
                                     dir_ + "' --shot-at 10 --shot-at 5000 --shot-at 90000 </dev/null");

@@ -207,7 +207,7 @@ TEST(EndToEnd, FramesAreWrittenWithTheirIndex) {
 TEST(EndToEndAnswers, SoundAndFormatOnTheCommandLineNeedNoTyping) {
     const RunResult r = run("", "--headless --sound offline:48000 --format 4 --timeline");
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("  now: offline render, in step with the display, 48000 Hz\n  (answered by --sound)\n"),
+    EXPECT_NE(r.output.find("  now: offline render, in step with the display, 48000 Hz\n  (answered on the command line)\n"),
               std::string::npos) << r.output;
     EXPECT_NE(r.output.find("5 - BW            \n------------------\nInitializing VBE... OK"), std::string::npos);
     EXPECT_NE(r.output.find("scene 8 first_tick"), std::string::npos);
