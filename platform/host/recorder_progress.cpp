@@ -3,11 +3,13 @@
 
 #include "platform/host/recorder_progress.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/host/recorder_encoder.h"
 #include "platform/host/terminal.h"
@@ -61,12 +63,23 @@ void progress_show(std::uint64_t frames, RecordProgress (*status)()) {
     const double done = total > 0 ? std::clamp(song / total, 0.0, 1.0) : 0;
     const int filled = static_cast<int>(done * kBarWidth);
     const double left = rate > 0 ? (total - song) / rate : 0;
-    std::fprintf(stderr, "%srecording [%s%s] %llu frames  pos %u row %u  %.1fx real time  %s left%s", start_of_line(),
-                 std::string(static_cast<std::size_t>(filled), '#').c_str(),
-                 std::string(static_cast<std::size_t>(kBarWidth - filled), '-').c_str(),
-                 static_cast<unsigned long long>(frames), at.position, at.row, rate,
-                 clock_text(std::max(0.0, left)).c_str(), bar ? "" : "\n");
-    bar_shown = bar;
+    char line[256];
+    std::snprintf(line, sizeof line, "recording [%s%s] %llu frames  pos %u row %u  %.1fx real time  %s left",
+                  std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                  std::string(static_cast<std::size_t>(kBarWidth - filled), '-').c_str(),
+                  static_cast<unsigned long long>(frames), at.position, at.row, rate,
+                  clock_text(std::max(0.0, left)).c_str());
+    if (!bar) {
+        std::fprintf(stderr, "%s\n", line);
+        return;
+    }
+    // Within one row of the terminal, less its last column: a line that
+    // wrapped would leave its first row behind at each redraw.
+    winsize size {};
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1 && std::strlen(line) >= size.ws_col)
+        line[size.ws_col - 1] = '\0';
+    std::fprintf(stderr, "%s%s", start_of_line(), line);
+    bar_shown = true;
 }
 
 void progress_recorded(const std::string& file, std::uint64_t frames, int cut_by) {
