@@ -74,6 +74,16 @@ TEST_F(Failures, TheFirstFrameThatCannotBeWrittenEndsTheRun) {
     const int lines = expect_index_of_whole_frames();
     EXPECT_GT(lines, 0) << "the early, darker frames fit";
     EXPECT_EQ(static_cast<std::size_t>(lines), pngs().size()) << "the frame cut short is gone";
+
+    // A limit of 512 bytes fails a write inside the PNG writer, whose own
+    // report of it stays out of the one message.
+    const CommandResult first = retrace("--headless --sound offline --format 1 --start-scene 2 --frames '" + dir_ +
+                                            "/first' </dev/null",
+                                        "trap '' XFSZ; ulimit -f 1; ");
+    EXPECT_EQ(first.status, 1) << first.output;
+    EXPECT_NE(first.output.find("retrace: cannot write frames: " + dir_ + "/first/"), std::string::npos)
+        << first.output;
+    EXPECT_EQ(first.output.find("libpng"), std::string::npos) << first.output;
 }
 
 TEST_F(Failures, AFramesRunKilledAnywhereLeavesAnIndexOfWholeFrames) {
