@@ -342,13 +342,16 @@ TEST(EndToEnd, WithoutADisplayTheWindowedRunSaysSoBeforeAnythingStarts) {
     // A driver SDL does not have, and no display at all, where SDL would fall
     // back on a driver that shows nothing (only naming it in SDL_VIDEODRIVER
     // chooses it).
+    // Without XDG_RUNTIME_DIR the Wayland driver's library prints a line of
+    // its own as SDL tries it: the message is the only one all the same.
     for (const char* environment : {"SDL_VIDEODRIVER=no-such-driver",
-                                    "-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY"}) {
+                                    "-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY",
+                                    "-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR"}) {
         const CommandResult r = run_command(std::string("cd '") + RETRACE_BINARY_DIR + "' && env " + environment +
                                             " ./retrace </dev/null 2>&1");
         const std::string& out = r.output;
         EXPECT_EQ(r.status, 2) << environment << out;
-        EXPECT_NE(out.find("retrace: cannot open a window ("), std::string::npos) << out;
+        EXPECT_EQ(out.rfind("retrace: cannot open a window (", 0), 0u) << out;
         EXPECT_NE(out.find("Run 'retrace --headless' to play the demo without one, or\n"
                            "'retrace --record FILE.mp4' to record it into a video.\n"),
                   std::string::npos) << out;
