@@ -186,6 +186,24 @@ TEST(EndToEnd, WrongOptionsExitWithTwoBeforeAnythingStarts) {
     EXPECT_EQ(version.output.rfind("retrace ", 0), 0u) << version.output;
 }
 
+// The usage or the version asked for on an output that is full or closed:
+// what was asked for is not there, and the status says so.
+TEST(EndToEnd, WhatWasAskedForIsAFailureWhenItCannotBeWritten) {
+    const struct {
+        const char *arguments, *message;
+    } cases[] = {
+        {"--help >/dev/full", "retrace: cannot write the usage: No space left on device"},
+        {"--version >/dev/full", "retrace: cannot write the version: No space left on device"},
+        {"--version >&-", "retrace: cannot write the version: Bad file descriptor"},
+    };
+    for (const auto& c : cases) {
+        const CommandResult r =
+            run_command("cd '" RETRACE_BINARY_DIR "' && ./retrace 2>&1 </dev/null " + std::string(c.arguments));
+        EXPECT_EQ(r.status, 1) << c.arguments;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+}
+
 TEST(EndToEnd, FramesAreWrittenWithTheirIndex) {
     const std::string dir = temp_dir();
     const RunResult r = run("\\r4", "--headless --frames '" + dir + "' --shot-at 100 --shot-at 2000");
@@ -209,7 +227,7 @@ TEST(EndToEnd, FramesAreWrittenWithTheirIndex) {
 TEST(EndToEndAnswers, SoundAndFormatOnTheCommandLineNeedNoTyping) {
     const RunResult r = run("", "--headless --sound offline:48000 --format 4 --timeline");
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("  now: offline render, in step with the display, 48000 Hz\n  (answered by --sound)\n"),
+    EXPECT_NE(r.output.find("  now: offline render, in step with the display, 48000 Hz\n  (answered on the command line)\n"),
               std::string::npos) << r.output;
     EXPECT_NE(r.output.find("5 - BW            \n------------------\nInitializing VBE... OK"), std::string::npos);
     EXPECT_NE(r.output.find("scene 8 first_tick"), std::string::npos);
@@ -353,13 +371,16 @@ TEST(EndToEnd, WithoutADisplayTheWindowedRunSaysSoBeforeAnythingStarts) {
     // A driver SDL does not have, and no display at all, where SDL would fall
     // back on a driver that shows nothing (only naming it in SDL_VIDEODRIVER
     // chooses it).
+    // Without XDG_RUNTIME_DIR the Wayland driver's library prints a line of
+    // its own as SDL tries it: the message is the only one all the same.
     for (const char* environment : {"SDL_VIDEODRIVER=no-such-driver",
-                                    "-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY"}) {
+                                    "-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY",
+                                    "-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR"}) {
         const CommandResult r = run_command(std::string("cd '") + RETRACE_BINARY_DIR + "' && env " + environment +
                                             " ./retrace </dev/null 2>&1");
         const std::string& out = r.output;
         EXPECT_EQ(r.status, 2) << environment << out;
-        EXPECT_NE(out.find("retrace: cannot open a window ("), std::string::npos) << out;
+        EXPECT_EQ(out.rfind("retrace: cannot open a window (", 0), 0u) << out;
         EXPECT_NE(out.find("Run 'retrace --headless' to play the demo without one, or\n"
                            "'retrace --record FILE.mp4' to record it into a video.\n"),
                   std::string::npos) << out;

@@ -50,6 +50,8 @@ TEST(Options, ValidCommandLines) {
     EXPECT_EQ(d.record_quality, RecordQuality::good);
     EXPECT_EQ(d.scale, 3);
     EXPECT_EQ(d.filter, ScaleFilter::sharp);
+    EXPECT_EQ(parse({"--headless", "--"}, &d, &error), OptionsResult::run);
+    EXPECT_TRUE(d.headless);
     EXPECT_EQ(parse({"--help"}, &d, &error), OptionsResult::help);
     EXPECT_EQ(parse({"--version"}, &d, &error), OptionsResult::version);
 }
@@ -73,6 +75,12 @@ TEST(Options, WrongCommandLinesSayWhatIsWrong) {
         {{"--headless", "--frames", "o", "--shot-at", "-1"}, "option --shot-at needs a tick number"},
         {{"--start-scene", "0"}, "option --start-scene needs a scene number from 1 to 3"},
         {{"--start-scene", "4"}, "option --start-scene needs a scene number from 1 to 3"},
+        // Numbers are digits alone, without blanks or a sign.
+        {{"--record", "x.mp4", "--size", " 16x16"}, "option --size needs WxH, even numbers from 16x16 to 7680x4320"},
+        {{"--record", "x.mp4", "--size", "16x+16"}, "option --size needs WxH, even numbers from 16x16 to 7680x4320"},
+        {{"--scale", " 3"}, "option --scale needs a whole number from 1 to 16"},
+        {{"--headless", "--key-at", "+5"}, "option --key-at needs a tick number"},
+        {{"--", "--headless"}, "unexpected argument '--headless': retrace takes only options"},
     };
     for (const auto& [args, message] : cases) {
         PortOptions o;
