@@ -11,19 +11,23 @@
 # headless Chromium.
 set -eu
 cd "$(dirname "$0")/.."
+. scripts/build_tree.sh
 ./scripts/setup.sh test
 ./scripts/check_layers.sh
 jobs=$(nproc)
 ctest --preset release -j"$jobs"
 
+use_build_tree build-asan desktop
 cmake --preset asan -DRETRACE_BENCH=OFF >/dev/null
 cmake --build --preset asan -j"$jobs"
 ctest --preset asan -j"$jobs"
 
+use_build_tree build-tsan desktop
 cmake --preset tsan -DRETRACE_TESTS=OFF -DRETRACE_BENCH=OFF >/dev/null
 cmake --build --preset tsan -j"$jobs" --target retrace
 (cd build-tsan && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TSAN_OPTIONS="halt_on_error=1 exitcode=66" \
     ./retrace --sound device --format 1 --timeline </dev/null)
+release_build_tree
 
 ./scripts/repeat_runs.sh 20
 ./scripts/same_digests.sh baseline
