@@ -7,8 +7,8 @@
 # audio threads under ThreadSanitizer; twenty headless runs that must give one
 # digest; the baseline build of the hot loops and the plain build of every
 # pixel rule, which must each give the release build's digests; a bounded
-# fuzzing run of every fuzz target; and the browser build, under node and in
-# headless Chromium.
+# fuzzing run of every fuzz target; the browser build, under node and in
+# headless Chromium; and the scripts' own tests, on the trees built by then.
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/build_tree.sh
@@ -34,3 +34,4 @@ release_build_tree
 ./scripts/same_digests.sh plain
 ./scripts/fuzz.sh
 ./scripts/web_test.sh
+./tests/scripts/scripts_test.sh
