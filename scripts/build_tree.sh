@@ -5,7 +5,9 @@
 #   release_build_tree), so that a second script building the same tree
 #   says that one is running and waits for it instead of building over it;
 # - a DIR configured for another source tree (a copied or moved checkout)
-#   is configured afresh for this one, which it says in one line;
+#   is configured afresh for this one, which it says in one line: all that
+#   the build made goes (the objects and the record of which headers each
+#   one read name the other tree), what else is in DIR stays;
 # - a DIR that holds a build of the other kind stops the script with what
 #   to do, since that tree is someone's build and not ours to wipe.
 
@@ -25,7 +27,8 @@ use_build_tree() {
     here=$(pwd -P)
     if [ -z "$configured_for" ] || [ "$(cd "$configured_for" 2>/dev/null && pwd -P)" != "$here" ]; then
         echo "$tree/ was configured for another source tree ($configured_for): configuring it afresh for $here"
-        rm -rf "$cache" "$tree/CMakeFiles"
+        find "$tree" -name CMakeFiles -prune -exec rm -rf {} +
+        rm -f "$cache" "$tree/.ninja_deps" "$tree/.ninja_log"
         return 0
     fi
 

@@ -46,7 +46,10 @@ wait_for() {
 
 # --- A build tree that belongs to another source tree ---
 mkdir "$scratch/clone"
-printf 'cmake_minimum_required(VERSION 3.25)\nproject(fixture NONE)\n' >"$scratch/clone/CMakeLists.txt"
+printf 'cmake_minimum_required(VERSION 3.25)\nproject(fixture NONE)\nadd_subdirectory(part)\n' \
+    >"$scratch/clone/CMakeLists.txt"
+mkdir "$scratch/clone/part"
+touch "$scratch/clone/part/CMakeLists.txt"
 cmake -S "$scratch/clone" -B "$scratch/clone/build" >/dev/null
 cp -a "$scratch/clone" "$scratch/copy"
 cp -a "$scratch/clone" "$scratch/left-behind"
@@ -59,11 +62,15 @@ else
     fail "a tree of this source tree is kept as it is, silently" "$out"
 fi
 
-# The copy is configured afresh; so is one whose original has gone away.
+# The copy is configured afresh, none of what the build made for the other
+# tree left (in a real build, objects whose record of headers names the other
+# tree's); so is one whose original has gone away.
 mv "$scratch/clone" "$scratch/moved"
 for tree in copy left-behind; do
+    echo "a file of the user's" >"$scratch/$tree/build/mine.txt"
     if use_tree "$scratch/$tree" desktop "$out" && [ "$(grep -c . "$out")" = 2 ] &&
         grep -q "^build/ was configured for another source tree ($scratch/clone): configuring it afresh" "$out" &&
+        [ -z "$(find "$scratch/$tree/build" -name 'CMake*')" ] && [ -f "$scratch/$tree/build/mine.txt" ] &&
         cmake -S "$scratch/$tree" -B "$scratch/$tree/build" >>"$out" 2>&1 &&
         [ "$(cache_home "$scratch/$tree")" = "$scratch/$tree" ]; then
         pass "$tree: a tree configured for another source tree is configured afresh, in one line"
