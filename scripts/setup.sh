@@ -10,8 +10,11 @@
 # configured a second time beside it. Playing builds the demo in whatever tree
 # it finds (a test tree builds the same binary); benchmarks switch the
 # benchmarks on in it; the test command configures it as the release preset.
+# build/ is locked while this runs, and configured afresh when it was made for
+# another source tree (see build_tree.sh).
 set -eu
 cd "$(dirname "$0")/.."
+. scripts/build_tree.sh
 
 # Each purpose installs its own list on top of the lists it builds on.
 # Playing: the compiler, CMake and pkg-config, the libraries the demo links,
@@ -43,6 +46,8 @@ case $purpose in
         exit 2
         ;;
 esac
+
+use_build_tree build desktop
 
 missing=""
 for p in $packages; do
