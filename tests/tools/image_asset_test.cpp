@@ -361,18 +361,28 @@ TEST(ImageAssets, CreditsAreMostlyDarkSoTheTowerShowsThrough) {
     EXPECT_LT(black, 64000 * 98 / 100);  // and there are lines and text
 }
 
-TEST(ImageAssets, EnvMapIsALitBallInGreyLevels0To15) {
+// The grey map is read by the normals of whole meshes, so a dark region of it
+// becomes a black mass on the screen: the ball keeps a floor of light, its
+// edge is a light band, and only the grid lines reach black.
+TEST(ImageAssets, EnvMapIsALitBallWithoutBlackMasses) {
     const Asset& a = asset("env-map.bin");
     ASSERT_EQ(a.size, 4096u);
     for (std::size_t i = 0; i < a.size; ++i) ASSERT_LE(a.bytes[i], 15) << "texel " << i;
     auto at = [&](int col, int row) { return int(a.bytes[row * 64 + col]); };
-    int brightest = 0;
-    for (std::size_t i = 0; i < a.size; ++i) brightest = std::max(brightest, int(a.bytes[i]));
-    EXPECT_EQ(brightest, 15);                  // a full highlight
-    EXPECT_GT(at(20, 18), at(44, 46) + 6);     // lit from the upper left
-    EXPECT_LE(at(31, 1), 3);                   // dark rim, top
-    EXPECT_LE(at(1, 31), 3);                   // dark rim, left
-    EXPECT_GT(at(31, 31), at(31, 1));          // the middle brighter than its rim
+    int brightest = 0, ball = 0, black = 0;
+    for (int row = 0; row < 64; ++row)
+        for (int col = 0; col < 64; ++col) {
+            brightest = std::max(brightest, at(col, row));
+            const float nx = (float(col) + 0.5f) / 31.0f - 1.0f, ny = (float(row) + 0.5f) / 31.0f - 1.0f;
+            if (nx * nx + ny * ny >= 1.0f) continue;
+            ++ball;
+            black += at(col, row) == 0;
+        }
+    EXPECT_EQ(brightest, 15);               // a full highlight
+    EXPECT_LT(black, ball * 5 / 100);       // black only on grid lines
+    EXPECT_GT(at(20, 18), at(42, 42) + 6);  // lit from the upper left
+    EXPECT_GE(at(42, 42), 2);               // the unlit side still shows
+    EXPECT_GT(at(10, 10), at(16, 16));      // the edge brighter than inside it
 }
 
 TEST(ImageAssets, DitherGlyphsFollowTheSixteenPatterns) {
