@@ -344,21 +344,24 @@ TEST(ImageAssets, TextStripIsBlackWhereItWrapsAndBelowRow378) {
         for (int x = 0; x < 160; ++x) EXPECT_EQ(p.indices[std::size_t(y * 160 + x)], 0) << x << "," << y;
 }
 
-TEST(ImageAssets, CreditsAreMostlyDarkSoTheTowerShowsThrough) {
+// The card is added over the tower, so black is where the tower shows: its
+// words keep to a band, and most rows are black from edge to edge.
+TEST(ImageAssets, CreditsLeaveMostRowsBlackSoTheTowerShows) {
     const Asset& a = asset("scene8-credits.pcx");
     const WalkedPcx p = walk_pcx(a);
     ASSERT_EQ(p.error, "");
-    // Dim means that an added pixel leaves most of the tower's shading.
-    int dim = 0, black = 0;
-    for (int y = 0; y < 200; ++y)
+    int rows_with_ink = 0, inked = 0;
+    for (int y = 0; y < 200; ++y) {
+        int ink = 0;
         for (int x = 0; x < 320; ++x) {
             const Colour c = p.colour(x, y, 320, a.bytes, a.size);
-            dim += c.r < 64 && c.g < 64 && c.b < 64;
-            black += c.dark();
+            ink += c.r != 0 || c.g != 0 || c.b != 0;
         }
-    EXPECT_GT(dim, 64000 * 85 / 100);
-    EXPECT_GT(black, 64000 * 70 / 100);
-    EXPECT_LT(black, 64000 * 98 / 100);  // and there are lines and text
+        rows_with_ink += ink > 0;
+        inked += ink;
+    }
+    EXPECT_LE(rows_with_ink, 200 * 45 / 100);
+    EXPECT_GT(inked, 4000);  // and there are words on it
 }
 
 // The grey map is read by the normals of whole meshes, so a dark region of it
