@@ -55,7 +55,7 @@ const MeshAsset kTorus = {"mesh-torus.3ds",
                           sizeof g_asset_mesh_torus_3ds,
                           256,
                           512,
-                          [](const Vec3& p) { return on_circle(p, 300.0f, 0.0f); }};
+                          [](const Vec3& p) { return on_circle(p, 349.8f, 0.0f); }};
 const MeshAsset kRing = {"mesh-ring.3ds",
                          g_asset_mesh_ring_3ds,
                          sizeof g_asset_mesh_ring_3ds,
@@ -251,22 +251,35 @@ TEST(MeshExtents, SphereHasEveryVertexAtItsRadius) {
     }
 }
 
-TEST(MeshExtents, TorusLiesOnItsTube) {
+// The torus's figures as its scenes were designed around them: 16 segments of
+// 16 vertices about the z axis, 210.1 to 489.5 from the axis, z within
+// +-139.7, every extent reached. A tube of any other girth changes what the
+// eye of scene 4 flies through and what fills scene 5's screen.
+TEST(MeshExtents, TorusHasTheExtentsOfItsTable) {
     load_mesh(g_asset_mesh_torus_3ds, verts_a, faces_a, 1.0f);
+    ASSERT_EQ(g_mesh_vertex_count, 256);
+    ASSERT_EQ(g_mesh_face_count, 512);
+    EXPECT_EQ(sizeof g_asset_mesh_torus_3ds, 11737u);
     double near = 1e9, far = 0, low = 1e9, high = -1e9;
     for (int i = 0; i < g_mesh_vertex_count; ++i) {
         const Vec3& v = verts_a[i];
         const double rho = axis_distance(v);
         near = std::min(near, rho), far = std::max(far, rho);
         low = std::min(low, double(v.z)), high = std::max(high, double(v.z));
-        EXPECT_NEAR(std::hypot(rho - 300.0, double(v.z)), 75.0, 1e-4) << i;
+        // A segment is one half-plane through the axis: its 16 vertices share
+        // their direction from it.
+        const Vec3& first = verts_a[i / 16 * 16];
+        const double cross = double(v.x) * first.y - double(v.y) * first.x;
+        const double dot = double(v.x) * first.x + double(v.y) * first.y;
+        EXPECT_NEAR(cross / rho / axis_distance(first), 0.0, 1e-6) << i;
+        EXPECT_GT(dot, 0.0) << i;
+        // The section is the tube's circle about the middle of those extents.
+        EXPECT_NEAR(std::hypot(rho - 349.8, double(v.z)), 139.7, 1e-4) << i;
     }
-    // A tube that the eight spheres of radius 55 on the circle of radius 300
-    // fit inside.
-    EXPECT_NEAR(near, 225.0, 1e-4);
-    EXPECT_NEAR(far, 375.0, 1e-4);
-    EXPECT_NEAR(low, -75.0, 1e-4);
-    EXPECT_NEAR(high, 75.0, 1e-4);
+    EXPECT_NEAR(near, 210.1, 1e-4);
+    EXPECT_NEAR(far, 489.5, 1e-4);
+    EXPECT_NEAR(low, -139.7, 1e-4);
+    EXPECT_NEAR(high, 139.7, 1e-4);
 }
 
 TEST(MeshExtents, RingHasARectangularCrossSection) {
