@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-constexpr int kTopLevel = 15;            // cell values run 0..15 from g_env_map
+constexpr int kTopLevel = 15;            // cell values run 0..15 from the environment map
 constexpr int kDitherGlyphBytes = 1024;  // 4 rows of 256 glyphs
 constexpr int kOverlayDark = 4;          // overlay pixels with every colour byte at most this let the dither show
 
