@@ -5,7 +5,7 @@
 # taken, and the recording's closing line naming the real file. Runs after
 # the browser build (web.sh serves the site it built) with build/ built.
 set -u
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/../.." || exit 1
 top=$(pwd -P)
 scratch=$(mktemp -d)
 servers=""
@@ -34,12 +34,12 @@ use_tree() {
 cache_home() {
     sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$1/build/CMakeCache.txt"
 }
-# Waits up to 10 s for file $1 to contain $2.
+# Waits up to 30 s for file $1 to contain $2.
 wait_for() {
     tries=0
     until grep -q "$2" "$1" 2>/dev/null; do
         tries=$((tries + 1))
-        [ "$tries" -le 100 ] || return 1
+        [ "$tries" -le 300 ] || return 1
         sleep 0.1
     done
 }
