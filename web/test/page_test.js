@@ -9,12 +9,10 @@
 // the desktop's ends it; the ?headless page gives the desktop's digests.
 "use strict";
 const assert = require("assert");
-const { execFileSync } = require("child_process");
 const fs = require("fs");
-const http = require("http");
 const path = require("path");
 const test = require("node:test");
-const { chromium } = require("playwright-core");
+const { serve, launch, soundNeedsAGesture, open, report, ended, screenText } = require("./browser.js");
 const { readPng } = require("./png.js");
 
 const [site, expectedFile] = process.argv.slice(2);
@@ -22,89 +20,6 @@ const expected = fs.readFileSync(expectedFile, "utf8").split("\n");
 const desktopDigests = Object.fromEntries(
   expected.filter((line) => line.startsWith("digest ")).map((line) => line.split(" ").slice(1)));
 const desktopTimeline = expected.filter((line) => line.startsWith("scene "));
-
-const kTypes = { ".html": "text/html", ".js": "text/javascript", ".json": "application/json",
-                 ".wasm": "application/wasm", ".opus": "audio/ogg", ".ticks": "application/octet-stream" };
-
-// Any static server serves the site: this one sends the files as they are.
-function serve(dir) {
-  const root = path.resolve(dir);
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
-    const file = path.join(root, name === "/" ? "index.html" : name);
-    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { "Content-Type": kTypes[path.extname(file)] || "application/octet-stream" });
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
-
-// Debian's chromium, or the one CHROMIUM names.
-function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  return execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
-}
-
-async function launch(extraArgs) {
-  return chromium.launch({
-    executablePath: chromiumPath(),
-    args: ["--disable-gpu", "--no-first-run", "--disable-background-networking", "--disable-component-update",
-           "--disable-sync", ...extraArgs],
-  });
-}
-
-// Headless Chromium lets a page start its sound without a gesture, whatever
-// its autoplay switch says; this holds the page to the rule a browser with
-// its usual settings applies: the context stays suspended until resumed
-// during a user's gesture, and nothing sounds before.
-function soundNeedsAGesture() {
-  const Real = window.AudioContext;
-  window.soundBeforeGesture = 0;
-  window.AudioContext = class extends Real {
-    constructor(options) {
-      super(options);
-      this.allowed = false;
-      super.suspend();
-    }
-    get state() { return this.allowed ? super.state : "suspended"; }
-    resume() {
-      if (!navigator.userActivation.isActive) return Promise.reject(new Error("no gesture"));
-      this.allowed = true;
-      return super.resume().then(() => this.dispatchEvent(new Event("statechange")));
-    }
-    createBufferSource() {
-      const source = super.createBufferSource();
-      const start = source.start.bind(source);
-      source.start = (...args) => {
-        if (!this.allowed) ++window.soundBeforeGesture;
-        start(...args);
-      };
-      return source;
-    }
-  };
-}
-
-// Opens the page; every request it makes must go to our server.
-async function open(browser, origin, query, viewport, initScript) {
-  const page = await browser.newPage({ viewport });
-  if (initScript) await page.addInitScript(initScript);
-  const errors = [];
-  page.on("pageerror", (error) => errors.push(error.message));
-  page.on("request", (request) => {
-    if (!request.url().startsWith(origin) && !request.url().startsWith("data:"))
-      errors.push("a request elsewhere: " + request.url());
-  });
-  await page.goto(`${origin}/${query}`);
-  return { page, errors };
-}
-
-const report = (page) => page.evaluate(() => window.retrace);
-const ended = (page, timeout) =>
-  page.waitForFunction(() => window.retrace.exitStatus !== null, null, { timeout, polling: 500 });
-const screenText = (page) => page.evaluate(() => document.getElementById("screen").textContent);
 
 // Shares of the pixels inside box: black, and the glows of scene 1's sphere
 // of sprites (green, blue and orange on black).
