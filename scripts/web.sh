@@ -17,4 +17,4 @@ echo "The site is $(pwd)/$site: $(du -sb "$site" | cut -f1) bytes"
 [ "${1:-}" = build ] && exit 0
 port=${PORT:-8026}
 echo "Serving it on http://localhost:$port/ (Ctrl+C stops)"
-exec python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port"
+exec python3 web/serve_site.py "$site" "$port"

@@ -141,7 +141,7 @@
             location.href = $("dos-link").href;
             return true;
           }
-          return state === "start" || state === "end";
+          return true;
         }
         if (event.ctrlKey || event.metaKey || event.altKey) return false;
         const name = event.key.length === 1 ? event.key.toLowerCase() : event.key;

@@ -2,11 +2,13 @@
 // person would use it, from a static server of its own on loopback:
 //   node web/test/page_test.js SITE_DIR EXPECTED
 // EXPECTED holds the desktop build's answers: "digest FORMAT HASH" and its
-// timeline's "scene N ..." lines. The page is opened where sound needs a
-// gesture: a click starts it, keys answer the set-up and the menu, scene 1
-// plays for some seconds and the screenshot shows it (4:3 between black
-// bars, scene 1's colours); a key ends it. A whole run ends every scene where
-// the desktop's ends it; the ?headless page gives the desktop's digests.
+// timeline's "scene N ..." lines. The page is opened with ?dos where sound
+// needs a gesture: a click starts it, keys answer the set-up and the menu,
+// scene 1 plays for some seconds and the screenshot shows it (4:3 between
+// black bars, scene 1's colours); keys other than Esc leave it playing, Esc
+// ends it. A whole run ends every scene where the desktop's ends it, and the
+// page then plays again; the ?headless page gives the desktop's digests.
+// The player's own ways (player_test.js) are tested apart.
 "use strict";
 const assert = require("assert");
 const fs = require("fs");
@@ -64,11 +66,11 @@ test.before(async () => {
 });
 test.after(() => server.close());
 
-test("a click starts the page; keys answer the set-up and the menu; scene 1 shows at 4:3", async () => {
+test("?dos: a click starts the page; keys answer the set-up and the menu; scene 1 shows at 4:3", async () => {
   const browser = await launch([]);
   try {
-    const { page, errors } = await open(browser, origin, "?timeline", { width: 1000, height: 600 }, soundNeedsAGesture);
-    await page.waitForSelector("#notice", { state: "visible" });
+    const { page, errors } = await open(browser, origin, "?dos&timeline", { width: 1000, height: 600 }, soundNeedsAGesture);
+    await page.waitForSelector("#start", { state: "visible" });
     await page.waitForTimeout(500);
     assert.strictEqual((await report(page)).output.length, 0, "nothing runs before the click");
     await page.mouse.click(500, 300);
@@ -84,8 +86,12 @@ test("a click starts the page; keys answer the set-up and the menu; scene 1 show
     const shotFile = path.join(path.dirname(path.resolve(site)), "page-scene1.png");
     const shot = await page.screenshot({ path: shotFile });
     console.log(`# the screenshot of scene 1: ${shotFile}`);
-    await page.keyboard.press("x");  // any key ends the demo
+    for (const key of ["x", "Space", "ArrowRight", "Enter", "F11", "1"]) await page.keyboard.press(key);
+    await page.waitForTimeout(1000);
+    assert.strictEqual((await report(page)).exitStatus, null, "no key but Esc ends the demo in the page");
+    await page.keyboard.press("Escape");
     await ended(page, 10000);
+    await page.waitForSelector("#again", { state: "visible" });
     const run = await report(page);
     assert.deepStrictEqual(errors, []);
     assert.strictEqual(await page.evaluate(() => window.soundBeforeGesture), 0);
@@ -110,13 +116,21 @@ test("a whole run in the page ends every scene where the desktop's run ends it",
   const browser = await launch(["--autoplay-policy=no-user-gesture-required"]);
   try {
     const { page, errors } =
-      await open(browser, origin, "?sound=device&format=1&timeline", { width: 640, height: 480 });
+      await open(browser, origin, "?autoplay&timeline", { width: 640, height: 480 });
     await ended(page, 300000);
     const run = await report(page);
     assert.deepStrictEqual(errors, []);
     assert.strictEqual(run.exitStatus, 0);
     assert.deepStrictEqual(sceneEnds(run.output), sceneEnds(desktopTimeline));
     console.log(`# first frame ${run.firstFrameMs.toFixed(0)} ms after the page was opened`);
+
+    // The end offers to play again, and that plays from the start.
+    assert.strictEqual(run.screen, "end");
+    assert.match(await page.locator("#end-why").textContent(), /The end/);
+    await page.click("#again");
+    await page.waitForFunction((before) => window.retrace.runs === 2 && window.retrace.pictures > before + 10,
+                               run.pictures, { timeout: 20000 });
+    assert.strictEqual((await report(page)).exitStatus, null);
   } finally {
     await browser.close();
   }
