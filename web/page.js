@@ -405,8 +405,8 @@
     } else if (byte === kNamed.Escape) {
       event.preventDefault();
       stop();
-    } else if (!player.key(event)) {
-      event.preventDefault();  // no key but Esc ends the demo in the page
+    } else if (!player.key(event) && !/^F\d+$/.test(event.key)) {
+      event.preventDefault();  // no key but Esc ends the demo; the function keys are the browser's
     }
   });
   // A hidden page draws no frames; its sound, and so the demo's clock, wait

@@ -144,7 +144,8 @@
           canvas.width = width;
           canvas.height = height;
         }
-        canvas.style.imageRendering = name === "nearest" ? "pixelated" : "auto";
+        const rendering = name === "nearest" ? "pixelated" : "auto";
+        if (canvas.style.imageRendering !== rendering) canvas.style.imageRendering = rendering;
         out.imageSmoothingEnabled = false;
         out.drawImage(picture, 0, 0, width, height);
       },
