@@ -117,7 +117,6 @@
     const out = canvas.getContext("2d");
     const picture = document.createElement("canvas");
     const pictureContext = picture.getContext("2d");
-    let image = null;
     let across = 1, down = 1;  // the canvas's place, in the display's pixels
     return {
       kind: "2d canvas",
@@ -125,14 +124,14 @@
         across = width;
         down = height;
       },
+      // The canvas reads the bytes where they are (in the demo's memory).
       upload(rgba, width, height) {
-        if (!image || image.width !== width || image.height !== height) {
+        if (picture.width !== width || picture.height !== height) {
           picture.width = width;
           picture.height = height;
-          image = pictureContext.createImageData(width, height);
         }
-        image.data.set(rgba);
-        pictureContext.putImageData(image, 0, 0);
+        const bytes = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, width * height * 4);
+        pictureContext.putImageData(new ImageData(bytes, width, height), 0, 0);
       },
       draw(filter) {
         const name = kFilters[filter];

@@ -103,7 +103,6 @@
     show("start");
     return {
       get state() { return state; },
-      get muted() { return muted; },
       dos,
       play: begin,
       // The first picture of a run is on the canvas: loading is over.
