@@ -376,7 +376,7 @@
     runHeadless().catch(failed);
     return;
   }
-  // The demo's Esc: the key that ends it, as the Parts' any key would.
+  // Stopping is the demo's Esc: it ends the run as any key ends it on DOS.
   const stop = () => {
     if (!running) return;
     stopped = true;
