@@ -53,7 +53,7 @@ test("the start screen; a click plays with the defaults; only Esc ends; the end 
     await firstPicture(page);
     const run = await report(page);
     assert.strictEqual(run.screen, "playing");
-    assert.ok(run.output.some((line) => line.includes("(answered by --sound)")), "the set-up is answered");
+    assert.ok(run.output.some((line) => line.includes("(answered on the command line)")), "the set-up is answered");
     assert.ok(run.output.some((line) => line.includes("VBE version")), "the menu is answered: 32 bits, through VBE");
 
     await page.keyboard.press("?");
