@@ -29,4 +29,4 @@ release_build_tree
 site=build-web/site
 echo "The site is $(pwd)/$site: $(du -sb "$site" | cut -f1) bytes"
 [ "${1:-}" = build ] && exit 0
-exec python3 scripts/serve_site.py "$site" "$port"
+exec python3 web/serve_site.py "$site" "$port"

@@ -2,9 +2,13 @@
 # The browser build's tests: builds the site (scripts/web.sh build); plays the
 # simulated run of every display format under node, which must give the
 # desktop build's digests; then drives the real page in headless Chromium
-# (web/test/page_test.js): a click and keys through the set-up and the menu
+# (web/test/page_test.js): a click and keys through the ?dos set-up and menu
 # to scene 1 on the canvas, a whole run whose scenes end where the desktop's
-# do, and the ?headless page's digests.
+# do, the ?headless page's digests, and what the page says of a file it
+# lacks, a wrong parameter and a song part it cannot play; and the player
+# around the demo (web/test/player_test.js): one click to play, the end and
+# Esc offering to play again, a phone, file://, loading, offline play, the
+# pace of scan-outs.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/web.sh build
@@ -32,3 +36,4 @@ echo "browser build under node: the desktop build's digest in all five formats"
 
 npm ci --prefix web/test --no-audit --no-fund >/dev/null
 node web/test/page_test.js "$site" "$expected"
+node web/test/player_test.js "$site"

@@ -1,21 +1,25 @@
 // The page: loads the browser build, shows its text screen and its canvas,
 // hands it the page's keys, and plays the rendered song with Web Audio, whose
-// output clock, latency taken off, is the clock the demo keeps time by. Where
-// the browser allows sound only after a gesture, the demo starts on the
-// first key or click. ?headless plays the simulated run of every display
-// format instead and shows the digests. Other parameters are the demo's own
-// options: ?sound=device&format=1 answers the set-up and the menu.
+// output clock, latency taken off, is the clock the demo keeps time by. The
+// player (player.js) opens on a still; a click plays with the sound device
+// in 32 bits, or, with ?dos, through the set-up and the menu, whose keys are
+// the demo's. While the demo plays only Esc ends it; every end offers to play
+// again. ?autoplay plays at once where the browser lets sound start without
+// a gesture. ?headless plays the simulated run of every display format
+// instead and shows the digests. Other parameters are the demo's own
+// options: ?format=5 answers the menu, ?start-scene=3.
 "use strict";
 (function () {
   if (window.retraceUnloaded && window.retraceUnloaded.length) return;  // index.html has said which
   const screen = document.getElementById("screen");
-  const canvas = document.getElementById("picture");
-  const notice = document.getElementById("notice");
   const message = document.getElementById("message");
   const query = new URLSearchParams(location.search);
+  const kPageParameters = ["dos", "autoplay", "view"];  // the page's own, not the demo's options
+  const view = retracePictureView(document.getElementById("picture"), query.get("view"));
+  const canvas = view.canvas;
 
   const kTextColumns = 80, kTextRows = 25;
-  const kFilters = ["nearest", "sharp", "linear"];  // ScaleFilter's order
+  const kTicksPerSecond = 75;  // the demo's clock, on any display the page has
 
   // A file of the site; a failure names it.
   function fetchFile(name) {
@@ -24,13 +28,27 @@
       return response;
     }, (error) => { throw new Error(`${name}: ${error.message}`); });
   }
-  const fetchBytes = (name) => fetchFile(name).then((response) => response.arrayBuffer());
+  // Its bytes, counted by the loading bar as they come.
+  const fetchBytes = (name) => fetchFile(name).then((response) => retraceLoading.read(name, response));
+  if (location.protocol === "file:") {
+    retracePlayer({}).cannotPlay("This page plays from a web server, not from a file: start one in the "
+      + "site's folder (./scripts/web.sh serves the built site, or any static server does, e.g. "
+      + "python3 -m http.server) and open its address.");
+    window.retrace = { output: [], firstFrameMs: null, exitStatus: -1, digests: {} };
+    return;
+  }
   const wasmFile = fetchBytes("retrace.wasm");
   const tableFile = fetchBytes("vq-ru8r.ticks");
 
   // What the page tells whoever drives it (the tests): every line printed,
   // when the first picture was shown, how the run ended.
-  const report = (window.retrace = { output: [], firstFrameMs: null, exitStatus: null, digests: {} });
+  let player = null;
+  const report = (window.retrace = {
+    output: [], firstFrameMs: null, exitStatus: null, digests: {}, runs: 0, scanouts: 0,
+    view: view.kind,
+    get pictures() { return view.pictures; },
+    get screen() { return player ? player.state : null; },
+  });
 
   // --- The text screen: the last 25 lines printed, as on a DOS screen.
   let lines = [];
@@ -59,7 +77,7 @@
 
   // --- Where the picture goes: the largest 4:3 place in the page, or a fixed
   // size; the rest of the page is the black bars.
-  let fill = true, scale = 3, filter = 1;
+  let fill = true, scale = 3;
   function layout() {
     let width = fill ? innerWidth : Math.min(innerWidth, scale * 320);
     let height = Math.round((width * 3) / 4);
@@ -76,42 +94,9 @@
     const rowHeight = height / kTextRows;
     screen.style.lineHeight = rowHeight + "px";
     screen.style.fontSize = Math.min(rowHeight * 0.9, width / kTextColumns / 0.6) + "px";
-    canvas.width = Math.round(width * devicePixelRatio);
-    canvas.height = Math.round(height * devicePixelRatio);
-    drawPicture();
+    view.place(Math.round(width * devicePixelRatio), Math.round(height * devicePixelRatio));
   }
   addEventListener("resize", layout);
-
-  // --- The canvas. Sharp scaling, as the desktop's window: nearest-neighbour
-  // to the largest whole multiple of the picture that fits, then smoothly to
-  // the final size.
-  const picture = document.createElement("canvas");
-  const pictureContext = picture.getContext("2d");
-  const multiple = document.createElement("canvas");
-  let image = null;
-  let shown = false;
-
-  function drawPicture() {
-    if (!shown) return;
-    const out = canvas.getContext("2d");
-    const name = kFilters[filter];
-    if (name === "sharp") {
-      const across = Math.max(1, Math.floor(canvas.width / picture.width));
-      const down = Math.max(1, Math.floor(canvas.height / picture.height));
-      if (multiple.width !== across * picture.width || multiple.height !== down * picture.height) {
-        multiple.width = across * picture.width;
-        multiple.height = down * picture.height;
-      }
-      const step = multiple.getContext("2d");
-      step.imageSmoothingEnabled = false;
-      step.drawImage(picture, 0, 0, multiple.width, multiple.height);
-      out.imageSmoothingEnabled = true;
-      out.drawImage(multiple, 0, 0, canvas.width, canvas.height);
-    } else {
-      out.imageSmoothingEnabled = name === "linear";
-      out.drawImage(picture, 0, 0, canvas.width, canvas.height);
-    }
-  }
 
   // --- The page's keys, as the bytes a DOS program reads.
   const keys = [];
@@ -138,6 +123,8 @@
   // back, crossfaded over the overlap each has into the next.
   const AudioContextClass = window.AudioContext || window.webkitAudioContext;
   const audio = AudioContextClass ? new AudioContextClass({ latencyHint: "interactive" }) : null;
+  const songOutput = audio ? audio.createGain() : null;  // what M mutes
+  if (songOutput) songOutput.connect(audio.destination);
   const kSongParts = "vq-ru8r.song.json";
   const songParts = fetchFile(kSongParts).then((response) => response.json()).catch((error) => {
     throw error.message.startsWith(kSongParts) ? error : new Error(`${kSongParts}: ${error.message}`);
@@ -191,7 +178,7 @@
     const source = audio.createBufferSource();
     const gain = audio.createGain();
     source.buffer = buffer;
-    source.connect(gain).connect(audio.destination);
+    source.connect(gain).connect(songOutput);
     const offset = Math.max(0, from - first) / rate + Math.max(0, now - at);
     if (from === first && n > 0 && at >= now) {
       gain.gain.setValueAtTime(0, at);
@@ -261,8 +248,9 @@
     openCanvas(fillPage, windowScale, scaleFilter) {
       fill = fillPage;
       scale = windowScale;
-      filter = scaleFilter;
-      shown = false;
+      view.filter = scaleFilter;
+      view.forget();
+      canvasOpen = true;
       screen.style.display = "none";
       canvas.style.display = "block";
       layout();
@@ -271,21 +259,32 @@
       canvas.style.display = "none";
       screen.style.display = "block";
       message.hidden = true;
-      shown = false;
+      canvasOpen = false;
+      view.forget();
     },
     showPicture(rgba, width, height) {
-      if (!image || image.width !== width || image.height !== height) {
-        picture.width = width;
-        picture.height = height;
-        image = pictureContext.createImageData(width, height);
-      }
-      image.data.set(rgba);
-      pictureContext.putImageData(image, 0, 0);
-      shown = true;
-      drawPicture();
+      view.show(rgba, width, height);
+      player.shown();
       if (report.firstFrameMs === null) report.firstFrameMs = performance.now();
     },
-    waitFrame(wakeUp) { requestAnimationFrame(() => wakeUp()); },
+    // A scan-out on the first animation frame at which the demo's clock has
+    // reached a new tick, so that a display faster than the ticks draws no
+    // picture twice; where the clock stands still (no song heard yet), one
+    // every two ticks' time.
+    waitFrame(wakeUp) {
+      const frame = (now) => {
+        const tick = Math.floor((pageHost.heardClockUs() * kTicksPerSecond) / 1e6);
+        if (tick === lastScanout.tick && now - lastScanout.ms < 2000 / kTicksPerSecond) {
+          requestAnimationFrame(frame);
+          return;
+        }
+        lastScanout.tick = tick;
+        lastScanout.ms = now;
+        ++report.scanouts;
+        wakeUp();
+      };
+      requestAnimationFrame(frame);
+    },
     // A page is not told its display's rate; the demo needs only to know it
     // has one, and keeps its 75 Hz ticks by the sound.
     refreshMillihertz() { return 60000; },
@@ -327,15 +326,23 @@
     }));
   }
 
-  // The page's parameters as the demo's options; the page fills itself with
-  // the picture unless told a scale, where there is a picture to show.
+  // The demo's options from the page's parameters; without ?dos, the sound
+  // device (where the page has sound) and 32 bits answer the set-up and the
+  // menu unless the parameters do. The page fills itself with the picture
+  // unless told a scale. Neither applies where there is no picture to show.
   function demoArguments() {
     const args = [];
     for (const [name, value] of query) {
+      if (kPageParameters.includes(name)) continue;
       args.push("--" + name);
       if (value !== "") args.push(value);
     }
-    if (!["scale", "headless", "record"].some((name) => query.has(name))) args.push("--fullscreen");
+    if (["headless", "record"].some((name) => query.has(name))) return args;
+    if (!query.has("dos")) {
+      if (!query.has("sound")) args.push("--sound", audio ? "device" : "none");
+      if (!query.has("format")) args.push("--format", "1");
+    }
+    if (!query.has("scale")) args.push("--fullscreen");
     return args;
   }
 
@@ -343,14 +350,14 @@
   // follows them and would push them off the 25 rows.
   const reasons = (output) => output.filter((line) => line.startsWith("retrace: "));
 
+  const kParametersHint = "(?help lists the page's parameters: each is an option of the demo, ?name=value for --name value)";
+
   // A run that stopped at its options shows why first, and where the
   // options are told.
-  function showReasons(output) {
-    const said = reasons(output);
-    if (said.length === 0) return;
+  function showReasons(said) {
     clearText();
     for (const line of said) print(line);
-    print("(?help lists the page's parameters: each is an option of the demo, ?name=value for --name value)");
+    print(kParametersHint);
   }
 
   function failed(error) {
@@ -361,22 +368,44 @@
 
   const kUsageError = 2;  // the exit status of options the demo refused
 
-  let started = false;
+  // What the end screen says of a run that ended with `status`, `said` the
+  // reasons it printed.
+  function whyEnded(status, said) {
+    if (status === 0) return stopped ? "Stopped." : "The end. Thanks for watching.";
+    if (status === 1) return "No display format was chosen: the menu takes the keys 1 to 5.";
+    if (status === kUsageError && said.length > 0) return said.concat(kParametersHint).join("\n");
+    const last = report.output.filter((line) => line.trim() !== "").pop();
+    return `The demo ended (status ${status})${last ? `: ${last.trim()}` : "."}`;
+  }
+
+  let running = false, stopped = false, canvasOpen = false;
+  const lastScanout = { tick: -1, ms: 0 };
   function start() {
-    if (started) return;
-    started = true;
-    notice.hidden = true;
+    if (running) return;
+    running = true;
+    stopped = false;
+    ++report.runs;
+    report.exitStatus = null;
     if (audio && audio.state !== "running") audio.resume();
-    // What a whole run hears first; a failure is said when the part is needed.
-    if (audio) songParts.then((parts) => decodedPart(parts, 0)).catch(() => {});
+    keys.length = 0;
+    lastClockUs = heardBeforeUs = 0;
     clearText();
     const output = [];
     runDemo(pageHost, demoArguments(), (line) => { output.push(line); print(line); }).then((status) => {
       songStop();
       pageHost.closeCanvas();
-      if (status === kUsageError) showReasons(output);
+      const said = reasons(output);
+      if (status === kUsageError && said.length > 0) showReasons(said);
       report.exitStatus = status;
-    }, failed);
+      return whyEnded(status, said);
+    }, (error) => {
+      songStop();
+      failed(error);
+      return `The demo failed: ${error.message || error}`;
+    }).then((why) => {
+      running = false;
+      player.ended(why);
+    });
   }
 
   // The simulated run of each display format, one after another.
@@ -410,34 +439,59 @@
 
   layout();
   if (query.has("headless")) {
+    document.body.classList.add("text-only");  // no player: the text screen is the page
     runHeadless().catch(failed);
     return;
   }
+  // Stopping is the demo's Esc: it ends the run as any key ends it on DOS.
+  const stop = () => {
+    if (!running) return;
+    stopped = true;
+    keyPressed(kNamed.Escape);
+  };
+  player = retracePlayer({ play: start, stop, setMuted: (muted) => { if (songOutput) songOutput.gain.value = muted ? 0 : 1; } });
+  // The rest of the site is kept for offline play once what the first
+  // picture needs has come, so as not to slow it down.
+  retraceLoading.loaded.then(() => retraceOffline(retraceLoading.manifest, () => player.saved()));
+  // What a run needs before its first picture comes while the page waits for
+  // the click: the program and the tick table above, the first song part (a
+  // part that fails is said when it is needed). Without the program or the
+  // table nothing can play: that is said at once, not on the click.
+  if (audio) songParts.then((parts) => decodedPart(parts, 0)).catch(() => {});
+  Promise.all([wasmFile, tableFile]).catch((error) => {
+    if (running) return;  // the run that needed them says it
+    const line = `retrace: the page cannot load ${error.message}`;
+    print(line);
+    report.exitStatus = -1;
+    player.cannotPlay(line);
+  });
+  // The set-up and the menu of ?dos take every key, as on DOS; while the
+  // demo plays, Esc alone ends it and the player has its own keys.
   addEventListener("keydown", (event) => {
-    if (!started) {
-      event.preventDefault();
-      start();  // the key that starts the page is no key of the demo's
+    if (event.repeat) return;
+    if (player.state !== "playing") {
+      player.key(event);
       return;
     }
-    if (event.repeat) return;
     const byte = keyByte(event);
     if (byte === null) return;
-    event.preventDefault();
-    keyPressed(byte);
+    if (player.dos && !canvasOpen) {
+      event.preventDefault();
+      keyPressed(byte);
+    } else if (byte === kNamed.Escape) {
+      event.preventDefault();
+      stop();
+    } else if (!player.key(event) && !/^F\d+$/.test(event.key)) {
+      event.preventDefault();  // no key but Esc ends the demo; the function keys are the browser's
+    }
   });
-  addEventListener("pointerdown", start);
   // A hidden page draws no frames; its sound, and so the demo's clock, wait
   // for it, as a machine that was paused would, rather than the song going
   // on past the ends of scenes that are not drawn.
   document.addEventListener("visibilitychange", () => {
-    if (!audio || !started) return;
+    if (!audio || !running) return;
     if (document.hidden) audio.suspend();
     else audio.resume();
   });
-  if (!audio || audio.state === "running") {
-    start();
-  } else {
-    audio.addEventListener("statechange", () => { if (audio.state === "running") start(); });
-    notice.hidden = false;
-  }
+  if (query.has("autoplay") && (!audio || audio.state === "running")) player.play();
 })();

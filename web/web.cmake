@@ -1,15 +1,17 @@
 # The browser build: configured by the web preset with emscripten's toolchain.
 # The demo's own folders build as they are; the platform builds with the
-# page's backends (platform/CMakeLists.txt). Two tools run at build time, so
-# they come from the native build named by RETRACE_NATIVE_BUILD: the asset
-# embedder, and render_song, the play stream that renders the song.
-set(RETRACE_NATIVE_BUILD "" CACHE PATH "The native build whose embed_files and render_song the build runs")
+# page's backends (platform/CMakeLists.txt). Three programs run at build
+# time, so they come from the native build named by RETRACE_NATIVE_BUILD: the
+# asset embedder, render_song, the play stream that renders the song, and the
+# demo itself, whose frames the site's pictures are.
+set(RETRACE_NATIVE_BUILD "" CACHE PATH "The native build whose embed_files, render_song and retrace the build runs")
 set(native_embed ${RETRACE_NATIVE_BUILD}/tools/embed/embed_files)
 set(native_render ${RETRACE_NATIVE_BUILD}/platform/render_song)
-if(NOT EXISTS ${native_embed} OR NOT EXISTS ${native_render})
-  message(FATAL_ERROR "The browser build runs the native build's embed_files and render_song: build them "
-                      "first (cmake --build --preset release --target embed_files render_song), then set "
-                      "RETRACE_NATIVE_BUILD")
+set(native_retrace ${RETRACE_NATIVE_BUILD}/retrace)
+if(NOT EXISTS ${native_embed} OR NOT EXISTS ${native_render} OR NOT EXISTS ${native_retrace})
+  message(FATAL_ERROR "The browser build runs the native build's embed_files, render_song and retrace: build "
+                      "them first (cmake --build --preset release --target embed_files render_song retrace), "
+                      "then set RETRACE_NATIVE_BUILD")
 endif()
 # The hot loops' lane types run on wasm SIMD, which gives the same bits as
 # their plain forms (the digests say so) in a third of the time.
@@ -50,10 +52,24 @@ add_custom_command(
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/encode_song.sh ${song_wav} ${site} vq-ru8r
   DEPENDS ${native_render} ${PROJECT_SOURCE_DIR}/vq-ru8r.xm ${CMAKE_CURRENT_LIST_DIR}/encode_song.sh
   COMMENT "Rendering the song for the site")
-set(page_files index.html page.js headless_host.js)
+# The still the page opens on and the preview of a link to it, from the
+# native build's frames.
+add_custom_command(
+  OUTPUT ${site}/poster.png ${site}/card.png
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/make_stills.sh ${native_retrace} ${PROJECT_SOURCE_DIR}/vq-ru8r.xm ${site}
+  DEPENDS ${native_retrace} ${PROJECT_SOURCE_DIR}/vq-ru8r.xm ${CMAKE_CURRENT_LIST_DIR}/make_stills.sh
+  COMMENT "Taking the site's pictures from the demo's frames")
+# Then the list of the site's files and their compressed copies
+# (pack_site.js), made again whenever the site is put together.
+find_program(NODE node REQUIRED)
+set(page_files index.html player.css page.js player.js picture_view.js loading.js offline.js service_worker.js
+    headless_host.js)
 list(TRANSFORM page_files PREPEND ${CMAKE_CURRENT_LIST_DIR}/ OUTPUT_VARIABLE page_sources)
 add_custom_target(site ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_sources} $<TARGET_FILE_DIR:retrace>/retrace.js
           $<TARGET_FILE_DIR:retrace>/retrace.wasm ${site}
-  DEPENDS retrace ${page_sources} ${site}/vq-ru8r.ticks ${site}/vq-ru8r.song.json
+  COMMAND ${NODE} ${CMAKE_CURRENT_LIST_DIR}/pack_site.js ${site}
+  DEPENDS retrace ${page_sources} ${CMAKE_CURRENT_LIST_DIR}/pack_site.js ${site}/vq-ru8r.ticks
+          ${site}/vq-ru8r.song.json ${site}/poster.png ${site}/card.png
   COMMENT "Putting the site together in ${site}")

@@ -127,7 +127,7 @@ fi
 mkdir "$scratch/site"
 echo "the fixture's page" >"$scratch/site/index.html"
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 scripts/serve_site.py "$scratch/site" "$port" >"$scratch/serving" 2>&1 &
+python3 web/serve_site.py "$scratch/site" "$port" >"$scratch/serving" 2>&1 &
 servers=$!
 if wait_for "$scratch/serving" "^Serving it on http://localhost:$port/" &&
     python3 -c 'import sys, urllib.request; sys.exit(urllib.request.urlopen(sys.argv[1], timeout=10).read() != b"the fixture'"'"'s page\n")' \

@@ -2,19 +2,21 @@
 // person would use it, from a static server of its own on loopback:
 //   node web/test/page_test.js SITE_DIR EXPECTED
 // EXPECTED holds the desktop build's answers: "digest FORMAT HASH" and its
-// timeline's "scene N ..." lines. The page is opened where sound needs a
-// gesture: a click starts it, keys answer the set-up and the menu, scene 1
-// plays for some seconds and the screenshot shows it (4:3 between black
-// bars, scene 1's colours); a key ends it. A whole run ends every scene where
-// the desktop's ends it; the ?headless page gives the desktop's digests.
+// timeline's "scene N ..." lines. The page is opened with ?dos where sound
+// needs a gesture: a click starts it, keys answer the set-up and the menu,
+// scene 1 plays for some seconds and the screenshot shows it (4:3 between
+// black bars, scene 1's colours); keys other than Esc leave it playing, Esc
+// ends it. A whole run ends every scene where the desktop's ends it, and the
+// page then plays again; the ?headless page gives the desktop's digests. A
+// file the site lacks, a wrong parameter and a song part that cannot be
+// played are each said on the page.
+// The player's own ways (player_test.js) are tested apart.
 "use strict";
 const assert = require("assert");
-const { execFileSync } = require("child_process");
 const fs = require("fs");
-const http = require("http");
 const path = require("path");
 const test = require("node:test");
-const { chromium } = require("playwright-core");
+const { serve, launch, soundNeedsAGesture, open, report, ended, screenText } = require("./browser.js");
 const { readPng } = require("./png.js");
 
 const [site, expectedFile] = process.argv.slice(2);
@@ -22,97 +24,6 @@ const expected = fs.readFileSync(expectedFile, "utf8").split("\n");
 const desktopDigests = Object.fromEntries(
   expected.filter((line) => line.startsWith("digest ")).map((line) => line.split(" ").slice(1)));
 const desktopTimeline = expected.filter((line) => line.startsWith("scene "));
-
-const kTypes = { ".html": "text/html", ".js": "text/javascript", ".json": "application/json",
-                 ".wasm": "application/wasm", ".opus": "audio/ogg", ".ticks": "application/octet-stream" };
-
-// Any static server serves the site: this one sends the files as they are,
-// but for those a test takes away (404) or spoils (bytes that are no file
-// of their kind).
-const missing = new Set(), spoilt = new Set();
-function serve(dir) {
-  const root = path.resolve(dir);
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
-    const file = path.join(root, name === "/" ? "index.html" : name);
-    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile() ||
-        missing.has(path.basename(file))) {
-      response.writeHead(404).end();
-      return;
-    }
-    if (spoilt.has(path.basename(file))) {
-      response.writeHead(200, { "Content-Type": kTypes[path.extname(file)] }).end("not what the name says");
-      return;
-    }
-    response.writeHead(200, { "Content-Type": kTypes[path.extname(file)] || "application/octet-stream" });
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
-
-// Debian's chromium, or the one CHROMIUM names.
-function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  return execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
-}
-
-async function launch(extraArgs) {
-  return chromium.launch({
-    executablePath: chromiumPath(),
-    args: ["--disable-gpu", "--no-first-run", "--disable-background-networking", "--disable-component-update",
-           "--disable-sync", ...extraArgs],
-  });
-}
-
-// Headless Chromium lets a page start its sound without a gesture, whatever
-// its autoplay switch says; this holds the page to the rule a browser with
-// its usual settings applies: the context stays suspended until resumed
-// during a user's gesture, and nothing sounds before.
-function soundNeedsAGesture() {
-  const Real = window.AudioContext;
-  window.soundBeforeGesture = 0;
-  window.AudioContext = class extends Real {
-    constructor(options) {
-      super(options);
-      this.allowed = false;
-      super.suspend();
-    }
-    get state() { return this.allowed ? super.state : "suspended"; }
-    resume() {
-      if (!navigator.userActivation.isActive) return Promise.reject(new Error("no gesture"));
-      this.allowed = true;
-      return super.resume().then(() => this.dispatchEvent(new Event("statechange")));
-    }
-    createBufferSource() {
-      const source = super.createBufferSource();
-      const start = source.start.bind(source);
-      source.start = (...args) => {
-        if (!this.allowed) ++window.soundBeforeGesture;
-        start(...args);
-      };
-      return source;
-    }
-  };
-}
-
-// Opens the page; every request it makes must go to our server.
-async function open(browser, origin, query, viewport, initScript) {
-  const page = await browser.newPage({ viewport });
-  if (initScript) await page.addInitScript(initScript);
-  const errors = [];
-  page.on("pageerror", (error) => errors.push(error.message));
-  page.on("request", (request) => {
-    if (!request.url().startsWith(origin) && !request.url().startsWith("data:"))
-      errors.push("a request elsewhere: " + request.url());
-  });
-  await page.goto(`${origin}/${query}`);
-  return { page, errors };
-}
-
-const report = (page) => page.evaluate(() => window.retrace);
-const ended = (page, timeout) =>
-  page.waitForFunction(() => window.retrace.exitStatus !== null, null, { timeout, polling: 500 });
-const screenText = (page) => page.evaluate(() => document.getElementById("screen").textContent);
 
 // Shares of the pixels inside box: black, and the glows of scene 1's sphere
 // of sprites (green, blue and orange on black).
@@ -150,18 +61,20 @@ function brightestOutside(png, box) {
 const sceneEnds = (lines) => lines.filter((line) => line.startsWith("scene "))
   .map((line) => line.replace(/ first_tick \d+ last_tick \d+ frames \d+/, ""));
 
+// The files the server takes away or spoils for the test that runs.
+const missing = new Set(), spoilt = new Set();
 let server, origin;
 test.before(async () => {
-  server = await serve(site);
+  server = await serve(site, { missing, spoilt });
   origin = `http://127.0.0.1:${server.address().port}`;
 });
 test.after(() => server.close());
 
-test("a click starts the page; keys answer the set-up and the menu; scene 1 shows at 4:3", async () => {
+test("?dos: a click starts the page; keys answer the set-up and the menu; scene 1 shows at 4:3", async () => {
   const browser = await launch([]);
   try {
-    const { page, errors } = await open(browser, origin, "?timeline", { width: 1000, height: 600 }, soundNeedsAGesture);
-    await page.waitForSelector("#notice", { state: "visible" });
+    const { page, errors } = await open(browser, origin, "?dos&timeline", { width: 1000, height: 600 }, soundNeedsAGesture);
+    await page.waitForSelector("#start", { state: "visible" });
     await page.waitForTimeout(500);
     assert.strictEqual((await report(page)).output.length, 0, "nothing runs before the click");
     await page.mouse.click(500, 300);
@@ -177,8 +90,12 @@ test("a click starts the page; keys answer the set-up and the menu; scene 1 show
     const shotFile = path.join(path.dirname(path.resolve(site)), "page-scene1.png");
     const shot = await page.screenshot({ path: shotFile });
     console.log(`# the screenshot of scene 1: ${shotFile}`);
-    await page.keyboard.press("x");  // any key ends the demo
+    for (const key of ["x", "Space", "ArrowRight", "Enter", "F11", "1"]) await page.keyboard.press(key);
+    await page.waitForTimeout(1000);
+    assert.strictEqual((await report(page)).exitStatus, null, "no key but Esc ends the demo in the page");
+    await page.keyboard.press("Escape");
     await ended(page, 10000);
+    await page.waitForSelector("#again", { state: "visible" });
     const run = await report(page);
     assert.deepStrictEqual(errors, []);
     assert.strictEqual(await page.evaluate(() => window.soundBeforeGesture), 0);
@@ -203,13 +120,21 @@ test("a whole run in the page ends every scene where the desktop's run ends it",
   const browser = await launch(["--autoplay-policy=no-user-gesture-required"]);
   try {
     const { page, errors } =
-      await open(browser, origin, "?sound=device&format=1&timeline", { width: 640, height: 480 });
+      await open(browser, origin, "?autoplay&timeline", { width: 640, height: 480 });
     await ended(page, 300000);
     const run = await report(page);
     assert.deepStrictEqual(errors, []);
     assert.strictEqual(run.exitStatus, 0);
     assert.deepStrictEqual(sceneEnds(run.output), sceneEnds(desktopTimeline));
     console.log(`# first frame ${run.firstFrameMs.toFixed(0)} ms after the page was opened`);
+
+    // The end offers to play again, and that plays from the start.
+    assert.strictEqual(run.screen, "end");
+    assert.match(await page.locator("#end-why").textContent(), /The end/);
+    await page.click("#again");
+    await page.waitForFunction((before) => window.retrace.runs === 2 && window.retrace.pictures > before + 10,
+                               run.pictures, { timeout: 20000 });
+    assert.strictEqual((await report(page)).exitStatus, null);
   } finally {
     await browser.close();
   }
@@ -236,16 +161,21 @@ async function openWithout(browser, files, query) {
   return open(browser, origin, query, { width: 640, height: 480 });
 }
 
+// Without a script, the program or the tick table nothing can play: the page
+// says which it lacks at once, with no button that would only fail again.
 test("a file the site lacks is named on the screen", async () => {
   const browser = await launch(["--autoplay-policy=no-user-gesture-required"]);
   try {
-    for (const name of ["page.js", "retrace.js", "headless_host.js", "retrace.wasm", "vq-ru8r.ticks"]) {
-      const { page, errors } = await openWithout(browser, [name], "?sound=device&format=1");
+    for (const name of ["page.js", "retrace.js", "headless_host.js", "player.js", "retrace.wasm", "vq-ru8r.ticks"]) {
+      const { page, errors } = await openWithout(browser, [name], "");
       await ended(page, 20000);
       assert.deepStrictEqual(errors, [], name);
       assert.strictEqual((await report(page)).exitStatus, -1, name);
-      assert.ok(await page.locator("#screen").isVisible(), name);
-      assert.match(await screenText(page), new RegExp(`^retrace: .*${name.replace(".", "\\.")}`), name);
+      const named = new RegExp(`retrace: .*${name.replace(".", "\\.")}`);
+      assert.match(await screenText(page), new RegExp("^" + named.source), name);
+      assert.ok(await page.locator("#end-why").isVisible(), name);
+      assert.match(await page.locator("#end-why").textContent(), named, name);
+      assert.ok(!(await page.locator("#again").isVisible()), name);
       await page.close();
     }
   } finally {
@@ -269,12 +199,16 @@ test("a wrong page parameter shows its reason first", async () => {
       ["?headless&format=9", -1, "option --format needs a number from 1 to 5"],
     ];
     for (const [query, status, reason] of cases) {
-      const { page, errors } = await open(browser, origin, query, { width: 640, height: 480 });
+      const { page, errors } = await open(browser, origin, `${query}&autoplay`, { width: 640, height: 480 });
       await ended(page, 60000);
       assert.deepStrictEqual(errors, [], query);
       assert.strictEqual((await report(page)).exitStatus, status, query);
       const text = await screenText(page);
       assert.ok(text.split("\n").slice(0, 3).some((line) => line.includes(reason)), `${query}:\n${text}`);
+      // The text screen is there to read, not the still; the end says why too.
+      assert.ok(!(await page.locator("#still").isVisible()), query);
+      if (status === 2) assert.ok((await page.locator("#end-why").textContent()).includes(reason), query);
+      else assert.ok(!(await page.locator("#start").isVisible()), query);
       assert.doesNotMatch((await report(page)).output.join("\n"), /does nothing/, query);
       await page.close();
     }
@@ -299,8 +233,7 @@ test("a song part that cannot be played is said over the picture and the next on
     };
     missing.clear();
     missing.add("vq-ru8r-00.opus");
-    const { page, errors } = await open(browser, origin, "?sound=device&format=1", { width: 640, height: 480 },
-                                        countSources);
+    const { page, errors } = await open(browser, origin, "?autoplay", { width: 640, height: 480 }, countSources);
     await page.waitForFunction(() => window.retrace.firstFrameMs !== null && window.sourcesStarted > 0,
                                null, { timeout: 30000 });
     const said = (await report(page)).output.filter((line) => line.startsWith("(a part of the song"));
@@ -310,7 +243,7 @@ test("a song part that cannot be played is said over the picture and the next on
     assert.ok(await page.locator("#picture").isVisible());
     assert.ok(await page.locator("#message").isVisible());
     assert.match(await page.locator("#message").textContent(), /vq-ru8r-01\.opus/);
-    await page.keyboard.press("x");
+    await page.keyboard.press("Escape");
     await ended(page, 10000);
     assert.deepStrictEqual(errors, []);
     assert.strictEqual((await report(page)).exitStatus, 0);

@@ -1,0 +1,312 @@
+// The player around the demo in headless Chromium: the start screen and a
+// click that plays with the defaults, the player's keys, Esc and the ?dos
+// menu's wrong key leaving a page that plays again, a phone's tap at
+// 400x800, file://, loading on a slow link, offline play after one visit
+// through the precompressing server, the pace of scan-outs on a fast
+// display, and the two views of the picture drawing it alike.
+//   node web/test/player_test.js SITE_DIR
+// Screenshots of the start, help and end screens go beside SITE_DIR.
+"use strict";
+const assert = require("assert");
+const { spawn } = require("child_process");
+const fs = require("fs");
+const http = require("http");
+const net = require("net");
+const path = require("path");
+const test = require("node:test");
+const zlib = require("zlib");
+const { serve, launch, soundNeedsAGesture, open, report, ended, screenText } = require("./browser.js");
+const { readPng } = require("./png.js");
+
+const site = path.resolve(process.argv[2]);
+const shots = path.dirname(site);
+const manifest = JSON.parse(fs.readFileSync(path.join(site, "files.json"), "utf8"));
+
+let server, origin;
+test.before(async () => {
+  server = await serve(site);
+  origin = `http://127.0.0.1:${server.address().port}`;
+});
+test.after(() => server.close());
+
+const visible = (page, selector) => page.locator(selector).isVisible();
+const firstPicture = (page) => page.waitForFunction(() => window.retrace.firstFrameMs !== null, null, { timeout: 20000 });
+async function screenshot(page, name) {
+  const file = path.join(shots, name);
+  await page.screenshot({ path: file });
+  console.log(`# ${file}`);
+}
+
+test("the start screen; a click plays with the defaults; only Esc ends; the end plays again", async () => {
+  const browser = await launch([]);
+  try {
+    const { page, errors } = await open(browser, origin, "", { width: 1000, height: 600 }, soundNeedsAGesture);
+    await page.waitForFunction(() => document.getElementById("still").naturalWidth > 0 &&
+                                     /Loaded/.test(document.querySelector("#loading .what").textContent));
+    assert.ok(await visible(page, "#play"));
+    assert.match(await page.locator("#start-help").textContent(), /Esc stops/);
+    assert.strictEqual(await page.locator("#dos-link").getAttribute("href"), "?dos");
+    await screenshot(page, "page-start.png");
+    assert.strictEqual((await report(page)).output.length, 0, "nothing runs before the click");
+
+    await page.mouse.click(500, 80);  // on the still, away from the button
+    await firstPicture(page);
+    const run = await report(page);
+    assert.strictEqual(run.screen, "playing");
+    assert.ok(run.output.some((line) => line.includes("(answered on the command line)")), "the set-up is answered");
+    assert.ok(run.output.some((line) => line.includes("VBE version")), "the menu is answered: 32 bits, through VBE");
+
+    await page.keyboard.press("?");
+    assert.ok(await visible(page, "#help"));
+    await screenshot(page, "page-help.png");
+    await page.keyboard.press("?");
+    assert.ok(!(await visible(page, "#help")));
+    for (const key of ["Space", "ArrowLeft", "ArrowRight", "Enter", "x", "1", "Home", "["]) await page.keyboard.press(key);
+    await page.waitForTimeout(1000);
+    assert.strictEqual((await report(page)).exitStatus, null, "no key but Esc ends the demo");
+
+    await page.keyboard.press("Escape");
+    await ended(page, 10000);
+    await page.waitForSelector("#again", { state: "visible" });
+    assert.match(await page.locator("#end-why").textContent(), /Stopped/);
+    await screenshot(page, "page-end.png");
+    const pictures = (await report(page)).pictures;
+    await page.keyboard.press("Enter");
+    await page.waitForFunction((before) => window.retrace.runs === 2 && window.retrace.pictures > before + 10,
+                               pictures, { timeout: 20000 });
+    assert.deepStrictEqual(errors, []);
+    assert.strictEqual(await page.evaluate(() => window.soundBeforeGesture), 0);
+  } finally {
+    await browser.close();
+  }
+});
+
+test("?dos: Enter at the menu, and Esc in the set-up, leave a page that starts again", async () => {
+  const browser = await launch([]);
+  try {
+    const { page, errors } = await open(browser, origin, "?dos", { width: 800, height: 600 }, soundNeedsAGesture);
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => document.getElementById("screen").textContent.includes("Enter accepts"));
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => document.getElementById("screen").textContent.includes("5 - BW"));
+    await page.keyboard.press("Enter");  // no display format: the demo ends with status 1
+    await ended(page, 10000);
+    await page.waitForSelector("#again", { state: "visible" });
+    assert.strictEqual((await report(page)).exitStatus, 1);
+    assert.match(await page.locator("#end-why").textContent(), /keys 1 to 5/);
+
+    await page.click("#again");
+    await page.waitForFunction(() => window.retrace.runs === 2 &&
+                                     document.getElementById("screen").textContent.includes("Enter accepts"));
+    await page.keyboard.press("Escape");
+    await ended(page, 10000);
+    await page.waitForSelector("#again", { state: "visible" });
+    assert.match(await screenText(page), /User exit!/);
+    assert.match(await page.locator("#dos-link").getAttribute("href"), /^\?$/);
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+test("a phone at 400x800: readable, a tap plays, a tap brings the buttons, Stop ends", async () => {
+  const browser = await launch([]);
+  try {
+    const { page, errors } = await open(browser, origin, "", { width: 400, height: 800 }, soundNeedsAGesture,
+                                        { hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
+    await page.waitForSelector("#play", { state: "visible" });
+    const panel = await page.locator("#start .panel").boundingBox();
+    assert.ok(panel.x >= 0 && panel.x + panel.width <= 400, JSON.stringify(panel));
+    const fontPx = await page.locator("#start-help").evaluate((element) => parseFloat(getComputedStyle(element).fontSize));
+    assert.ok(fontPx >= 16, `the help is ${fontPx} CSS pixels high`);
+    await screenshot(page, "page-start-phone.png");
+    await page.tap("#play");
+    await firstPicture(page);
+    await page.tap("#picture");
+    await page.waitForSelector("#stop", { state: "visible" });
+    await page.tap("#stop");
+    await ended(page, 10000);
+    await page.waitForSelector("#again", { state: "visible" });
+    assert.strictEqual((await report(page)).exitStatus, 0);
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+test("file:// says that a web server is needed, and how to start one", async () => {
+  const browser = await launch([]);
+  try {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on("pageerror", (error) => errors.push(error.message));
+    await page.goto(`file://${site}/index.html`);
+    await page.waitForSelector("#end-why", { state: "visible" });
+    assert.match(await page.locator("#end-why").textContent(), /web server.*\.\/scripts\/web\.sh/);
+    assert.ok(!(await visible(page, "#again")));
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+test("on a slow link the bar counts what the first picture needs, by name and size", async () => {
+  const browser = await launch([]);
+  try {
+    const page = await browser.newPage();
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send("Network.emulateNetworkConditions",
+                   { offline: false, latency: 150, downloadThroughput: 200000, uploadThroughput: 200000 });
+    await page.goto(`${origin}/`);
+    await page.waitForFunction(() => /Loading .* MB: .*retrace\.wasm/.test(document.querySelector("#loading .what").textContent));
+    const part = await page.locator("#loading .done").evaluate((element) => parseFloat(element.style.width));
+    assert.ok(part < 100, `${part}%`);
+    await page.click("#play");
+    assert.ok(await visible(page, "#loading"), "the bar stays after the click until the first picture");
+    await page.waitForFunction(() => /^Loaded/.test(document.querySelector("#loading .what").textContent),
+                               null, { timeout: 60000 });
+    const first = ["retrace.wasm", "vq-ru8r.ticks", "vq-ru8r-00.opus"].reduce((sum, name) => sum + manifest.files[name], 0);
+    assert.strictEqual(await page.locator("#loading .what").textContent(), `Loaded ${(first / 1e6).toFixed(2)} MB`);
+    await firstPicture(page);
+    assert.ok(!(await visible(page, "#loading")));
+  } finally {
+    await browser.close();
+  }
+});
+
+// web/serve_site.py on a free port of loopback.
+async function startSiteServer() {
+  const port = await new Promise((resolve) => {
+    const probe = net.createServer().listen(0, "127.0.0.1", () => {
+      const { port: free } = probe.address();
+      probe.close(() => resolve(free));
+    });
+  });
+  const child = spawn("python3", [path.join(__dirname, "..", "serve_site.py"), site, String(port)], { stdio: "ignore" });
+  const url = `http://127.0.0.1:${port}`;
+  for (let tries = 0; ; ++tries) {
+    try {
+      await fetch(url);
+      return { child, url };
+    } catch (error) {
+      if (tries > 50) throw error;
+      await new Promise((wake) => setTimeout(wake, 100));
+    }
+  }
+}
+
+function get(url, encoding) {
+  return new Promise((resolve, reject) => {
+    http.get(url, { headers: { "Accept-Encoding": encoding } }, (response) => {
+      const chunks = [];
+      response.on("data", (chunk) => chunks.push(chunk));
+      response.on("end", () => resolve({ response, body: Buffer.concat(chunks) }));
+    }).on("error", reject);
+  });
+}
+
+test("the site's server sends the precompressed files; after one visit the page plays offline", async () => {
+  const { child, url } = await startSiteServer();
+  const browser = await launch(["--autoplay-policy=no-user-gesture-required"]);
+  try {
+    const wasm = fs.readFileSync(path.join(site, "retrace.wasm"));
+    const cases = [
+      { encoding: "br, gzip", sent: "br", decode: zlib.brotliDecompressSync },
+      { encoding: "gzip", sent: "gzip", decode: zlib.gunzipSync },
+      { encoding: "identity", sent: undefined, decode: (body) => body },
+    ];
+    for (const { encoding, sent, decode } of cases) {
+      const { response, body } = await get(`${url}/retrace.wasm`, encoding);
+      assert.strictEqual(response.headers["content-encoding"], sent, encoding);
+      assert.strictEqual(response.headers["content-type"], "application/wasm");
+      assert.ok(decode(body).equals(wasm), encoding);
+    }
+    assert.strictEqual((await get(`${url}/missing.js`, "br")).response.statusCode, 404);
+
+    const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
+    const page = await context.newPage();
+    const errors = [];
+    page.on("pageerror", (error) => errors.push(error.message));
+    await page.goto(`${url}/`);
+    await page.waitForFunction(() => /offline/.test(document.getElementById("offline").textContent), null,
+                               { timeout: 30000 });
+    await context.setOffline(true);
+    await page.reload();
+    await page.click("#play");
+    await firstPicture(page);
+    assert.strictEqual((await report(page)).exitStatus, null);
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    await browser.close();
+    child.kill();
+  }
+});
+
+// Headless Chromium holds its animation frames to 60 a second: a display of
+// any rate is stood in for by one every 2 ms.
+function animationFramesEvery2Ms() {
+  window.requestAnimationFrame = (callback) => setTimeout(() => callback(performance.now()), 2);
+}
+
+test("on a fast display the demo scans out at most once per tick of its clock", async () => {
+  const browser = await launch(["--autoplay-policy=no-user-gesture-required"]);
+  try {
+    const { page, errors } = await open(browser, origin, "?autoplay&start-scene=3", { width: 640, height: 480 },
+                                        animationFramesEvery2Ms);
+    await firstPicture(page);
+    const counts = () => page.evaluate(() => ({ at: performance.now(), ...window.retrace }));
+    const before = await counts();
+    await page.waitForTimeout(3000);
+    const after = await counts();
+    const seconds = (after.at - before.at) / 1000;
+    const scanouts = (after.scanouts - before.scanouts) / seconds;
+    const pictures = (after.pictures - before.pictures) / seconds;
+    assert.ok(scanouts <= 76 && scanouts > 5, `${scanouts.toFixed(1)} scan-outs a second`);
+    assert.ok(pictures <= scanouts, `${pictures.toFixed(1)} pictures a second`);
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+// The two views of picture_view.js, each given a picture of 4x2 pixels to
+// show at ten times its size: nearest, both give the picture's pixels as
+// blocks, the first row at the top; sharp, each pixel's middle is its colour.
+test("WebGL and the 2D canvas show the picture the right way up, at its colours", async () => {
+  const browser = await launch([]);
+  try {
+    const page = await browser.newPage({ viewport: { width: 200, height: 100 } });
+    await page.goto(`${origin}/files.json`);
+    await page.setContent('<body style="margin:0;background:#000">' +
+      '<canvas id="a" style="position:absolute;left:0;top:0;width:40px;height:20px"></canvas>' +
+      '<canvas id="b" style="position:absolute;left:100px;top:0;width:40px;height:20px"></canvas></body>');
+    await page.addScriptTag({ url: `${origin}/picture_view.js` });
+    const pixels = [[255, 0, 0], [0, 255, 0], [0, 0, 255], [255, 255, 255],
+                    [255, 255, 0], [0, 255, 255], [255, 0, 255], [128, 128, 128]];
+    for (const filter of [0, 1]) {
+      const kinds = await page.evaluate(({ pixels, filter }) => {
+        const rgba = new Uint8Array(pixels.flatMap((p) => [...p, 255]));
+        return ["a", "b"].map((id, i) => {
+          const view = retracePictureView(document.getElementById(id), i === 0 ? "webgl" : "2d");
+          view.canvas.id = id;
+          view.place(40, 20);
+          view.filter = filter;
+          view.show(rgba, 4, 2);
+          return view.kind;
+        });
+      }, { pixels, filter });
+      assert.deepStrictEqual(kinds, ["webgl", "2d canvas"]);
+      const png = readPng(await page.screenshot());
+      for (const [left, kind] of [[0, "webgl"], [100, "2d canvas"]])
+        pixels.forEach((colour, i) => {
+          const x = left + 10 * (i % 4) + 5, y = 10 * Math.floor(i / 4) + 5;
+          const at = 4 * (y * png.width + x);
+          const got = [png.rgba[at], png.rgba[at + 1], png.rgba[at + 2]];
+          assert.ok(got.every((c, k) => Math.abs(c - colour[k]) <= 2),
+                    `${kind}, filter ${filter}, pixel ${i}: ${got} for ${colour}`);
+        });
+    }
+  } finally {
+    await browser.close();
+  }
+});
