@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "platform/dos/dos_internal.h"
+#include "platform/dos/dos_port.h"
 #include "platform/dos/dos_testing.h"
 #include "platform/host/terminal.h"
 

@@ -19,7 +19,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/dos/dos_internal.h"
+#include "platform/dos/dos_port.h"
 #include "platform/host/audio.h"
 #include "platform/host/display.h"
 #include "platform/host/recorder.h"

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "platform/dos/dos.h"
-#include "platform/dos/dos_internal.h"
+#include "platform/dos/dos_port.h"
 #include "platform/port/port.h"
 #include "tests/support/platform_reset.h"
 
