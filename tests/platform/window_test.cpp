@@ -13,6 +13,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_port.h"
 #include "platform/port/port.h"
+#include "platform/port/port_testing.h"
 #include "tests/support/platform_reset.h"
 
 namespace {
