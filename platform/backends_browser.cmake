@@ -8,6 +8,7 @@ set(backend_sources
   host/terminal_web.cpp
   host/png_file_web.cpp
   host/recorder_web.cpp)
+set(backend_testing_sources)
 
 function(link_backends target)
   set(page_library ${CMAKE_CURRENT_SOURCE_DIR}/host/page_library.js)

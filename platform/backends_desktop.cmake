@@ -15,6 +15,9 @@ set(backend_sources
   host/scale_taps.cpp
   host/terminal.cpp)
 
+# What tests make these backends do.
+set(backend_testing_sources host/audio_sdl_testing.cpp)
+
 # The window scales a million pixels and more a picture: let the compiler
 # vectorise it fully.
 set_source_files_properties(host/picture_scaler.cpp host/video_planes.cpp PROPERTIES COMPILE_OPTIONS -O3)

@@ -8,8 +8,12 @@ cd "$(dirname "$0")/.."
 table=docs/architecture.md
 
 # The table is the block between the two marker lines: a layer (a folder
-# ending in / or one file), then what its files may include, by the same
-# kind of prefix.
+# ending in / or one file), then what its files may include: a folder ending
+# in /, one file, or the files one folder holds whose names fit a pattern
+# with * (any run of characters but /). Whatever a row allows, a header
+# ending in _internal.h is its own folder's, and one ending in _testing.h is
+# for the files ending in _testing.cpp beside it; tests, benchmarks and
+# fuzzers, which are no layer, may include both.
 rows=$(awk '/^<!-- layers: begin -->/ { on = 1; next } /^<!-- layers: end -->/ { on = 0 } on && /^[a-z]/' "$table" |
        sed -n 's/^\([^ ]*\)  *\(.*\)$/\1 \2/p')
 [ -n "$rows" ] || { echo "no layer table in $table" >&2; exit 2; }
@@ -42,11 +46,31 @@ awk -v rows="$rows" '
             }
         return best
     }
+    function folder_of(path) {
+        sub(/[^\/]*$/, "", path)
+        return path
+    }
+    function fits(target, pattern) {
+        gsub(/\./, "\\.", pattern)
+        gsub(/\*/, "[^/]*", pattern)
+        return target ~ ("^" pattern "$")
+    }
     function may_include(row, target,    count, k, prefix) {
         count = split(allowed[row], prefix, " ")
-        for (k = 1; k <= count; k++)
-            if (index(target, prefix[k]) == 1 && (prefix[k] ~ /\/$/ || target == prefix[k])) return 1
+        for (k = 1; k <= count; k++) {
+            if (index(prefix[k], "*") > 0) {
+                if (fits(target, prefix[k])) return 1
+            } else if (index(target, prefix[k]) == 1 && (prefix[k] ~ /\/$/ || target == prefix[k])) return 1
+        }
         return 0
+    }
+    # Why a folder keeps this header to itself, or "" when it does not.
+    function kept_by_folder(file, target) {
+        if (target ~ /_internal\.h$/ && folder_of(target) != folder_of(file))
+            return "its folder'"'"'s own"
+        if (target ~ /_testing\.h$/ && !(file ~ /_testing\.(h|cpp)$/ && folder_of(target) == folder_of(file)))
+            return "for tests"
+        return ""
     }
     {
         split($0, part, ":")
@@ -57,6 +81,9 @@ awk -v rows="$rows" '
         if (row == 0) next
         if (!may_include(row, target)) {
             printf "%s:%s: %s may not include \"%s\"\n", file, number, layer[row], target
+            broken = 1
+        } else if ((why = kept_by_folder(file, target)) != "") {
+            printf "%s:%s: \"%s\" is %s\n", file, number, target, why
             broken = 1
         }
     }

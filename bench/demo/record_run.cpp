@@ -36,7 +36,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/recorder.h"
+#include "platform/host/recorder_encoder.h"
 #include "tests/support/recording_probe.h"
 #include "tests/support/run_command.h"
 

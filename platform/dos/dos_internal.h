@@ -1,7 +1,12 @@
-// Seams between the extender stand-in and the rest of the platform.
+// What the files of the machine share: the real-mode handlers, the card's
+// memory behind DPMI 0800h, and the state of the memory services and of the
+// keyboard, which their files own and the tests' seams (dos_testing.cpp) set
+// and put back to its start.
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <vector>
 
 #include "platform/dos/dos.h"
 
@@ -11,39 +16,46 @@ bool dispatch_real_mode_interrupt(std::uint8_t vector, RealModeRegisters* regs);
 // int 21h, the DOS services the demo uses (keys).
 void dos_int21(RealModeRegisters* regs);
 
-// The graphics card as the machine reaches it: its BIOS behind int 10h, its
-// registers on the ports, and the host memory behind a physical address
-// range (null where none is). The port installs the adapter's at start-up;
-// until then int 10h is not handled, ports read 0xFF and nothing maps.
-struct VideoCard {
-    void (*int10)(RealModeRegisters* regs);
-    std::uint8_t (*read_port)(std::uint16_t port);
-    void (*write_port)(std::uint16_t port, std::uint8_t value);
-    std::uint8_t* (*physical_memory)(std::uint32_t physical, std::uint32_t size);
-};
-void dos_install_video_card(const VideoCard& card);
 // What DPMI 0800h maps: the card's memory behind [physical, physical + size).
 std::uint8_t* card_physical_memory(std::uint32_t physical, std::uint32_t size);
 
-// What the port lets the keyboard know of the window, where there is one,
-// and what it wants to hear; any of them may be null.
-struct KeyboardHooks {
-    void (*pump_window)();       // the window's keys (and its closing) into keyboard_push
-    bool (*window_open)();       // a window is open, so keys can still come
-    void (*program_read_key)();  // the program took a key through int 21h
+// The DPMI host's faults: a service that fails answers with the carry set.
+struct DosFaults {
+    bool fail_allocate = false;        // 0100h
+    bool fail_real_mode_call = false;  // 0300h
+    bool fail_map_physical = false;    // 0800h
 };
-void keyboard_install_hooks(const KeyboardHooks& hooks);
 
-// The keyboard buffer: bytes typed in the window (or a closed window) join
-// those read from standard input.
-void keyboard_push(std::uint8_t key);
-// A key is waiting, reading standard input without blocking if need be.
-bool keyboard_key_waiting();
-// The next key; waits for one. Returns false when no key can come any more
-// (standard input ended and the buffer is empty).
-bool keyboard_read(std::uint8_t* key);
-// An answer given on the command line for the next DOS key read (int 21h
-// 07h), which takes it before any key typed.
-void keyboard_answer_prompt(std::uint8_t key);
-// Waits up to milliseconds for a key; false when none came.
-bool keyboard_wait(int milliseconds);
+constexpr std::uint32_t kConventionalSize = 0x100000;
+
+// Host memory that appears at a linear address.
+struct LinearRegion {
+    std::uint32_t linear;
+    std::uint32_t size;
+    std::uint8_t* host;
+};
+
+// A conventional-memory block handed out by DPMI 0100h.
+struct DosBlock {
+    std::uint16_t segment;
+    std::uint16_t paragraphs;
+};
+
+// The memory services' state (memory.cpp).
+struct ExtenderMemory {
+    alignas(64) std::uint8_t conventional[kConventionalSize];  // linear 0 up, one to one
+    std::vector<LinearRegion> program_regions;  // the program's own data
+    std::vector<LinearRegion> mappings;         // DPMI 0800h's physical mappings
+    std::vector<DosBlock> dos_blocks;           // sorted by segment
+    DosFaults faults;
+};
+extern ExtenderMemory g_extender_memory;
+
+// The keyboard's state (keyboard.cpp).
+struct KeyboardState {
+    std::deque<std::uint8_t> buffer;
+    std::deque<std::uint8_t> prompt_answers;  // for the DOS key reads, ahead of the buffer
+    bool stdin_enabled = true;
+    bool stdin_ended = false;  // end of input is remembered: it is no key
+};
+extern KeyboardState g_keyboard;

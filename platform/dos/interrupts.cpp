@@ -4,6 +4,7 @@
 // physical addresses.
 
 #include "platform/dos/dos_internal.h"
+#include "platform/dos/dos_port.h"
 
 namespace {
 

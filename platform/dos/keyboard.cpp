@@ -3,18 +3,20 @@
 // the console's output handles.
 
 #include <cstdio>
-#include <deque>
 
 #include "platform/dos/dos_internal.h"
-#include "platform/dos/dos_testing.h"
+#include "platform/dos/dos_port.h"
 #include "platform/host/terminal.h"
+
+KeyboardState g_keyboard;
 
 namespace {
 
-std::deque<std::uint8_t> buffer;
-std::deque<std::uint8_t> prompt_answers;  // for the DOS key reads, ahead of the buffer
-bool stdin_enabled = true;
-bool stdin_ended = false;
+// The state, under the names the services below use.
+std::deque<std::uint8_t>& buffer = g_keyboard.buffer;
+std::deque<std::uint8_t>& prompt_answers = g_keyboard.prompt_answers;
+bool& stdin_enabled = g_keyboard.stdin_enabled;
+bool& stdin_ended = g_keyboard.stdin_ended;
 KeyboardHooks hooks{};
 
 // Moves one byte from standard input into the buffer if one arrives within
@@ -100,13 +102,6 @@ void dos_int21(RealModeRegisters* regs) {
     default:
         break;
     }
-}
-
-void keyboard_use_stdin(bool enabled) {
-    stdin_enabled = enabled;
-    stdin_ended = false;
-    buffer.clear();
-    prompt_answers.clear();
 }
 
 void keyboard_answer_prompt(std::uint8_t key) { prompt_answers.push_back(key); }

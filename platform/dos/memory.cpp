@@ -2,16 +2,15 @@
 // conventional-memory blocks of DPMI 0100h/0101h and the physical mappings of
 // DPMI 0800h.
 
-#include <cstring>
 #include <vector>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_internal.h"
-#include "platform/dos/dos_testing.h"
+
+ExtenderMemory g_extender_memory;
 
 namespace {
 
-constexpr std::uint32_t kConventionalSize = 0x100000;
 // Conventional memory free for DPMI 0100h: above the program's real-mode image
 // and below the VGA window, as on a DOS machine with 640 KB.
 constexpr std::uint32_t kDosPoolStart = 0x20000;
@@ -20,35 +19,24 @@ constexpr std::uint32_t kDosPoolEnd = 0xA0000;
 constexpr std::uint32_t kProgramDataBase = 0x00400000;
 constexpr std::uint32_t kMappingBase = 0xE0000000;
 
-alignas(64) std::uint8_t conventional[kConventionalSize];
+// The state, under the names the services below use.
+std::uint8_t* const conventional = g_extender_memory.conventional;
+std::vector<LinearRegion>& program_regions = g_extender_memory.program_regions;
+std::vector<LinearRegion>& mappings = g_extender_memory.mappings;
+std::vector<DosBlock>& dos_blocks = g_extender_memory.dos_blocks;
+const DosFaults& faults = g_extender_memory.faults;
 
-struct Region {
-    std::uint32_t linear;
-    std::uint32_t size;
-    std::uint8_t* host;
-};
-std::vector<Region> program_regions;
-std::vector<Region> mappings;
-
-struct DosBlock {
-    std::uint16_t segment;
-    std::uint16_t paragraphs;
-};
-std::vector<DosBlock> dos_blocks;  // sorted by segment
-
-DosFaults faults;
-
-std::uint8_t* in_region(const std::vector<Region>& regions, std::uint32_t address,
+std::uint8_t* in_region(const std::vector<LinearRegion>& regions, std::uint32_t address,
                         std::uint32_t size) {
-    for (const Region& r : regions)
+    for (const LinearRegion& r : regions)
         if (address >= r.linear && size <= r.size && address - r.linear <= r.size - size)
             return r.host + (address - r.linear);
     return nullptr;
 }
 
-std::uint32_t next_linear(const std::vector<Region>& regions, std::uint32_t base) {
+std::uint32_t next_linear(const std::vector<LinearRegion>& regions, std::uint32_t base) {
     if (regions.empty()) return base;
-    const Region& last = regions.back();
+    const LinearRegion& last = regions.back();
     return (last.linear + last.size + 0xFFFFu) & ~0xFFFFu;
 }
 
@@ -63,7 +51,7 @@ std::uint8_t* linear_to_host(std::uint32_t address, std::uint32_t size) {
 
 std::uint32_t linear_address_of(const void* p, std::uint32_t size) {
     auto* host = static_cast<std::uint8_t*>(const_cast<void*>(p));
-    for (const Region& r : program_regions)
+    for (const LinearRegion& r : program_regions)
         if (host >= r.host && host + size <= r.host + r.size)
             return r.linear + static_cast<std::uint32_t>(host - r.host);
     const std::uint32_t linear = next_linear(program_regions, kProgramDataBase);
@@ -108,7 +96,7 @@ bool dpmi_map_physical_address(std::uint32_t physical, std::uint32_t size,
     if (faults.fail_map_physical || size == 0) return false;
     std::uint8_t* host = card_physical_memory(physical, size);
     if (!host) return false;
-    for (const Region& r : mappings)
+    for (const LinearRegion& r : mappings)
         if (r.host == host && r.size == size) {
             *linear = r.linear;
             return true;
@@ -117,15 +105,4 @@ bool dpmi_map_physical_address(std::uint32_t physical, std::uint32_t size,
     mappings.push_back({at, size, host});
     *linear = at;
     return true;
-}
-
-void dos_set_faults(const DosFaults& f) { faults = f; }
-
-int dos_blocks_in_use() { return static_cast<int>(dos_blocks.size()); }
-
-void dos_reset_memory() {
-    std::memset(conventional, 0, sizeof conventional);
-    dos_blocks.clear();
-    mappings.clear();
-    faults = {};
 }

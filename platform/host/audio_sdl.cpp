@@ -8,14 +8,15 @@
 #include <cstdio>
 
 #include "platform/host/audio.h"
-#include "platform/host/audio_testing.h"
+#include "platform/host/audio_sdl_internal.h"
+
+bool g_audio_lost_for_tests = false;
 
 namespace {
 
 constexpr int kDeviceBufferFrames = 1024;
 SDL_AudioDeviceID device = 0;
 int device_buffer_frames = 0;
-bool lost_for_tests = false;
 
 }  // namespace
 
@@ -100,13 +101,11 @@ bool host_audio_available(std::string* why) {
 }
 
 bool host_audio_lost() {
-    return device && (lost_for_tests || SDL_GetAudioDeviceStatus(device) != SDL_AUDIO_PLAYING);
+    return device && (g_audio_lost_for_tests || SDL_GetAudioDeviceStatus(device) != SDL_AUDIO_PLAYING);
 }
 
-void host_audio_lose_for_tests() { lost_for_tests = true; }
-
 void host_audio_close() {
-    lost_for_tests = false;
+    g_audio_lost_for_tests = false;
     if (!device) return;
     SDL_CloseAudioDevice(device);
     device = 0;

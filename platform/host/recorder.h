@@ -31,13 +31,6 @@ struct RecordSettings {
     RecordProgress (*progress)();    // asked each time the progress bar is drawn
 };
 
-// The ffmpeg filters that turn the encoder's input (the picture's planes, see
-// video_planes.h) into the video's frames: nearest-neighbour to the largest
-// integer multiple that fits the 4:3 box of width x height, then bilinear to
-// the box (the window's sharp filter), 4:2:0, black bars around the box where
-// the size is not 4:3.
-std::string recorder_filters(int width, int height);
-
 bool recorder_find_encoder(std::string* why);  // ffmpeg is on the PATH
 // Checks that the file can be written with this video and sound (and, unless
 // forced, that there is none yet), then starts the encoder.

@@ -32,6 +32,13 @@ int run_encoder(const std::vector<std::string>& arguments, std::FILE* messages);
 pid_t spawn_video_encoder(int width, int height, RecordQuality quality, const std::string& part, int* input,
                           std::FILE* messages);
 
+// The ffmpeg filters that turn the encoder's input (the picture's planes, see
+// video_planes.h) into the video's frames: nearest-neighbour to the largest
+// integer multiple that fits the 4:3 box of width x height, then bilinear to
+// the box (the window's sharp filter), 4:2:0, black bars around the box where
+// the size is not 4:3.
+std::string recorder_filters(int width, int height);
+
 // The process's wait status, -1 if it cannot be had.
 int wait_for(pid_t pid);
 bool succeeded(int status);

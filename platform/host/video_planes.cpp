@@ -3,6 +3,7 @@
 // plane of each.
 
 #include "platform/host/video_planes.h"
+#include "platform/host/video_planes_internal.h"
 
 #include <algorithm>
 

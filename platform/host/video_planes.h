@@ -12,13 +12,6 @@
 constexpr int kVideoPlaneWidth = 320, kVideoPlaneHeight = 200;
 constexpr std::size_t kVideoPlaneSize = static_cast<std::size_t>(kVideoPlaneWidth) * kVideoPlaneHeight;
 
-struct VideoColour {
-    std::uint8_t y, cb, cr;
-};
-
-// 0x00RRGGBB as BT.709 with luma 16..235 and chroma 16..240.
-VideoColour bt709_video_range(std::uint32_t rgb);
-
 // Y, then Cb, then Cr, kVideoPlaneSize bytes each. Text mode is black; a
 // picture of another size is sampled to the planes' size.
 void picture_to_planes(const MonitorPicture& picture, std::vector<std::uint8_t>* planes);

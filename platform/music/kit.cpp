@@ -1,28 +1,20 @@
 // The kit's calls: the order they must come in, the error they leave, and the
 // hand-off to the dialog, the timer and the play stream.
 
-#include <array>
 #include <string>
 
 #include "platform/host/audio.h"
 #include "platform/music/kit_internal.h"
-#include "platform/music/music_testing.h"
+
+KitState g_kit;
 
 namespace {
 
 constexpr std::uint32_t kPlayHandle = 1;  // one song at a time
 
-struct KitState {
-    bool started = false;
-    bool configured = false;
-    bool initialised = false;
-    bool timer_running = false;
-    SoundConfig config{SoundOutput::device, 44100};
-    MusicError last_error = kMusicOk;
-    std::string detail;  // the full text of last_error
-    std::array<int, static_cast<int>(MusicOperation::count)> injected{};
-};
-KitState kit;
+// The state, under the name the calls below use.
+KitState& kit = g_kit;
+
 // Outlives music_reset: the port sets it once for the run.
 KitHostSetup host_setup;
 std::uint64_t scanouts_seen = 0;
@@ -171,15 +163,6 @@ int music_close() {
     if (injected(MusicOperation::close)) return 0;
     kit.started = false;
     return 1;
-}
-
-void music_inject_failure(MusicOperation op, int error) {
-    kit.injected[static_cast<int>(op)] = error;
-}
-
-void music_reset() {
-    music_close();
-    kit = KitState{};
 }
 
 void music_configure_host(const KitHostSetup& setup) {

@@ -2,6 +2,7 @@
 // play stream and the module checks, and towards the host backends.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +45,27 @@ enum MusicError : int {
     kMusicNeverThere,    // the song loops without reaching what the scene waits for
     kMusicErrorCount
 };
+
+// The kit's calls, each of which a test may make fail.
+enum class MusicOperation {
+    setup_dialog, init, load_module, set_timer, play_module, get_play_status,
+    stop_module, free_module, remove_timer, close, count
+};
+
+// The state kit.cpp keeps between the calls; the tests' seams
+// (music_testing.cpp) inject failures into it and start it afresh.
+struct KitState {
+    bool started = false;
+    bool configured = false;
+    bool initialised = false;
+    bool timer_running = false;
+    SoundConfig config{SoundOutput::device, 44100};
+    MusicError last_error = kMusicOk;
+    std::string detail;  // the full text of last_error
+    // The error code the next call of each operation fails with (0: none).
+    std::array<int, static_cast<int>(MusicOperation::count)> injected{};
+};
+extern KitState g_kit;
 
 // Records error as the pending one; detail, if given, is its full text.
 int music_fail(MusicError error, const std::string& detail = {});

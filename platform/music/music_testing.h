@@ -1,12 +1,11 @@
 // What tests do to the kit: make its calls fail, and put it back to its
-// start. Only tests include this, and kit.cpp, which defines it.
+// start. Only tests include this, and music_testing.cpp, which defines it in
+// the tests' own library.
 #pragma once
 
-// Failures of the kit's calls, for tests to inject.
-enum class MusicOperation {
-    setup_dialog, init, load_module, set_timer, play_module, get_play_status,
-    stop_module, free_module, remove_timer, close, count
-};
+#include "platform/music/kit_internal.h"
+
 // The next calls of op fail with this error code (0 = succeed again).
 void music_inject_failure(MusicOperation op, int error);
+// Closes whatever runs and starts the kit afresh.
 void music_reset();

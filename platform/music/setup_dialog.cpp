@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/dos/dos_internal.h"
+#include "platform/dos/dos_port.h"
 #include "platform/host/audio.h"
 #include "platform/music/kit_internal.h"
 

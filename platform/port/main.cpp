@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/dos_internal.h"
+#include "platform/dos/dos_port.h"
 #include "platform/entry.h"
 #include "platform/host/recorder.h"
 #include "platform/host/terminal.h"

@@ -19,15 +19,18 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/dos/dos_internal.h"
+#include "platform/dos/dos_port.h"
 #include "platform/host/audio.h"
 #include "platform/host/display.h"
 #include "platform/host/recorder.h"
 #include "platform/host/terminal.h"
 #include "platform/port/digest.h"
 #include "platform/port/frame_capture.h"
+#include "platform/port/port_internal.h"
 #include "platform/port/scene_records.h"
 #include "platform/video/adapter.h"
+
+std::unique_ptr<Display> g_port_display = make_headless_display();
 
 namespace {
 
@@ -35,7 +38,8 @@ using Clock = std::chrono::steady_clock;
 
 PortOptions options;
 TimelineScenes named_scenes{};  // the demo's, for the reports
-std::unique_ptr<Display> display = make_headless_display();
+// The state the tests' seams read, under the name the wiring below uses.
+std::unique_ptr<Display>& display = g_port_display;
 bool simulated = true;  // the display is the headless one, whose clock the port drives
 std::uint64_t scanouts = 0;
 std::size_t next_key = 0;  // the first scripted key not typed yet
@@ -158,8 +162,6 @@ void port_scanout() {
 }
 
 std::uint64_t port_scanout_count() { return scanouts; }
-
-bool port_has_window() { return display->has_window(); }
 
 int timeline_first_scene() { return options.start_scene; }
 

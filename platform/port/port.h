@@ -51,7 +51,6 @@ bool port_start_recording(std::string* why);
 // One scan-out of the display: what the retrace hook runs.
 void port_scanout();
 std::uint64_t port_scanout_count();
-bool port_has_window();
 // Finishes a recording (or, after a run that failed, removes what it had
 // written), closes the window and the audio device, prints the timeline, the
 // stats and the digests of a run whose scenes started; false when the

@@ -3,10 +3,12 @@
 // and the input status port, and video memory at a physical address.
 
 #include "platform/video/adapter.h"
-#include "platform/video/adapter_testing.h"
+#include "platform/video/adapter_internal.h"
 
 #include <algorithm>
 #include <cstring>
+
+AdapterState g_adapter;
 
 namespace {
 
@@ -16,16 +18,15 @@ constexpr std::uint32_t kRomOemString = 0xC0100;  // C000:0100 in the video BIOS
 constexpr std::uint32_t kRomModeList = 0xC1000;   // C000:1000
 constexpr std::uint32_t kRomModeListEnd = 0xC8000;
 
-AdapterConfig config = adapter_default_config();
-std::vector<std::uint8_t> video_memory(std::size_t{config.total_memory_64k} << 16);
-
-std::uint8_t bios_mode = 0x03;
-const VbeModeSpec* vbe_mode = nullptr;  // the VBE mode in force, if any
-std::uint32_t bytes_per_line = 0;
-
-std::uint8_t dac[256][3];  // 6-bit red, green, blue
-int dac_write_index = 0;
-int dac_component = 0;
+// The state, under the names the services below use.
+const AdapterConfig& config = g_adapter.config;
+std::vector<std::uint8_t>& video_memory = g_adapter.video_memory;
+std::uint8_t& bios_mode = g_adapter.bios_mode;
+const VbeModeSpec*& vbe_mode = g_adapter.vbe_mode;
+std::uint32_t& bytes_per_line = g_adapter.bytes_per_line;
+std::uint8_t (&dac)[256][3] = g_adapter.dac;
+int& dac_write_index = g_adapter.dac_write_index;
+int& dac_component = g_adapter.dac_component;
 
 AdapterHooks hooks{};
 
@@ -273,17 +274,6 @@ AdapterConfig adapter_default_config() {
                xrgb8888(0x120, 320, 200), xrgb8888(0x121, 640, 480), xrgb8888(0x122, 800, 600)};
     return c;
 }
-
-void adapter_configure(const AdapterConfig& c) {
-    config = c;
-    video_memory.assign(std::size_t{config.total_memory_64k} << 16, 0);
-    bios_mode = 0x03;
-    vbe_mode = nullptr;
-    bytes_per_line = 0;
-    dac_write_index = dac_component = 0;
-}
-
-std::uint32_t adapter_bytes_per_line() { return bytes_per_line; }
 
 void adapter_int10(RealModeRegisters* r) {
     const std::uint8_t ah = static_cast<std::uint8_t>(r->eax >> 8);

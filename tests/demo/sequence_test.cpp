@@ -13,7 +13,7 @@
 #include <string>
 
 #include "demo/demo.h"
-#include "platform/dos/dos_internal.h"
+#include "platform/dos/dos_port.h"
 #include "platform/port/port.h"
 #include "shell/shell_internal.h"
 #include "tests/support/playing_song.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/dos/dos_internal.h"
+#include "platform/dos/dos_port.h"
 #include "platform/entry.h"
 #include "tests/support/platform_reset.h"
 #include "shell/shell.h"

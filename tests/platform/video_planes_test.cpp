@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/host/video_planes.h"
+#include "platform/host/video_planes_internal.h"
 
 namespace {
 

@@ -11,8 +11,9 @@
 #include <utility>
 
 #include "platform/dos/dos.h"
-#include "platform/dos/dos_internal.h"
+#include "platform/dos/dos_port.h"
 #include "platform/port/port.h"
+#include "platform/port/port_testing.h"
 #include "tests/support/platform_reset.h"
 
 namespace {

@@ -2,8 +2,9 @@
 # The scripts as a newcomer runs them, each fault they once had shown on a
 # small fixture: a copied or moved checkout's build tree, a browser tree where
 # the desktop one belongs, two builds of one tree at once, a port that is
-# taken, and the recording's closing line naming the real file. Runs after
-# the browser build (web.sh serves the site it built) with build/ built.
+# taken, the recording's closing line naming the real file, and the layer
+# check's rules. Runs after the browser build (web.sh serves the site it
+# built) with build/ built.
 set -u
 cd "$(dirname "$0")/../.." || exit 1
 top=$(pwd -P)
@@ -172,6 +173,38 @@ for video in scripts-test.mp4 "$scratch/mine.mp4"; do
         fail "play.sh --record $video: status $got" "$out"
     fi
 done
+
+# --- The layer check: a row's pattern, and the headers a folder keeps ---
+layers=$scratch/layers
+mkdir -p "$layers/scripts" "$layers/docs" "$layers/app" "$layers/lib" "$layers/tests"
+cp scripts/check_layers.sh "$layers/scripts/"
+printf '%s\n' '<!-- layers: begin -->' 'app/  app/ lib/lib*.h' 'lib/  lib/' '<!-- layers: end -->' \
+    >"$layers/docs/architecture.md"
+touch "$layers/lib/lib.h" "$layers/lib/lib_internal.h" "$layers/lib/lib_testing.h" "$layers/lib/other.h"
+git -C "$layers" init -q
+# file header expected-status
+while read -r file header expected; do
+    printf '#include "%s"\n' "$header" >"$layers/$file"
+    git -C "$layers" add -A
+    "$layers/scripts/check_layers.sh" >"$out" 2>&1
+    got=$?
+    if [ "$got" = "$expected" ]; then
+        pass "layers: $file including $header gives status $got"
+    else
+        fail "layers: $file including $header gives status $got, not $expected" "$out"
+    fi
+    rm "$layers/$file"
+done <<'CASES'
+app/a.cpp lib/lib.h 0
+app/a.cpp lib/other.h 1
+app/a.cpp lib/lib_internal.h 1
+app/a.cpp lib/lib_testing.h 1
+lib/a.cpp lib/lib_internal.h 0
+lib/a.cpp lib/lib_testing.h 1
+lib/lib_testing.cpp lib/lib_testing.h 0
+app/app_testing.cpp lib/lib_testing.h 1
+tests/t.cpp lib/lib_internal.h 0
+CASES
 
 echo "scripts: $passed passed, $failed failed"
 [ "$failed" = 0 ]

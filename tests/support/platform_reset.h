@@ -3,7 +3,7 @@
 // a headless port of no options and no scenes.
 #pragma once
 
-#include "platform/dos/dos_internal.h"
+#include "platform/dos/dos_port.h"
 #include "platform/dos/dos_testing.h"
 #include "platform/music/kit_internal.h"
 #include "platform/music/music_testing.h"
