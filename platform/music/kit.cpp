@@ -203,3 +203,16 @@ void music_seek(std::uint32_t position) { stream_seek(position); }
 void music_await(int scene, std::uint32_t position, std::uint32_t row) { stream_await(scene, position, row); }
 
 bool music_current_status(PlayStatus* status) { return stream_playing() && stream_status(status); }
+bool music_current_place(SongPlace* place) { return stream_playing() && stream_place(place); }
+
+void music_keep(KitKept* kept) {
+    kept->ticks = timer_ticks();
+    stream_keep(&kept->stream);
+}
+
+bool music_restore(std::uint64_t scanout, const KitKept& kept) {
+    if (!host_setup.simulated_display) return false;
+    scanouts_seen = scanout;
+    timer_restore(kept.ticks);
+    return stream_restore(scanout, kept.stream);
+}

@@ -35,6 +35,28 @@ void music_seek(std::uint32_t position);
 void music_await(int scene, std::uint32_t position, std::uint32_t row);
 // What is being heard, when a song plays.
 bool music_current_status(PlayStatus* status);
+// Where the song being heard stands, to the tracker tick within its row.
+struct SongPlace {
+    std::uint32_t position, row, tick;
+};
+bool music_current_place(SongPlace* place);
+
+// What a seek brings back of the kit on a simulated display, beside the
+// scan-out it stands at: the timer's count and what the running scene waits
+// for. The song itself is played again to that scan-out.
+struct StreamKept {
+    bool awaiting;
+    int scene;
+    std::uint32_t position, row, loops_at_start;
+    std::int64_t last_loop_there;
+};
+struct KitKept {
+    std::uint64_t ticks;
+    StreamKept stream;
+};
+void music_keep(KitKept* kept);
+// False when the song is heard (a device or a recording), which cannot go back.
+bool music_restore(std::uint64_t scanout, const KitKept& kept);
 // The song's length from its start to its end, as the player reckons it.
 std::uint64_t music_song_length_ms();
 // Where in the song the sound being heard is.

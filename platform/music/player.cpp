@@ -40,6 +40,7 @@ MusicModule* playing = nullptr;
 SoundConfig config{SoundOutput::offline, 44100};
 bool looping = true;
 bool ended = false;
+bool heard_mix = false;  // mixed to be heard, not the cheapest way
 std::uint64_t handed = 0;  // sample frames rendered and handed to the output
 std::deque<Tag> tags;
 PlayStatus before_first_tick{};  // what the status says until a tick is heard
@@ -91,7 +92,7 @@ SongTick tag_of(const xmp_frame_info& info, std::uint64_t first_frame) {
     return {first_frame,
             {static_cast<std::uint32_t>(info.pos), static_cast<std::uint32_t>(info.pattern),
              static_cast<std::uint32_t>(info.row), 0, static_cast<std::uint32_t>(info.loop_count)},
-            static_cast<std::uint64_t>(info.time)};
+            static_cast<std::uint64_t>(info.time), static_cast<std::uint32_t>(info.frame)};
 }
 
 // Renders one tracker tick and hands its samples on. Called with lock held.
@@ -265,6 +266,7 @@ bool stream_start(MusicModule* module, const SoundConfig& sound, bool loop) {
     SoundConfig mixing = sound;
     if (!heard) mixing.mixing_rate = kUnheardRate;
     if (!start_player(module, mixing.mixing_rate, heard)) return false;
+    heard_mix = heard;
     playing = module;
     config = mixing;
     looping = loop;
@@ -385,13 +387,50 @@ void stream_seek(std::uint32_t position) {
     before_first_tick = PlayStatus{position, 0, 0, 0, 0};
 }
 
+bool stream_place(SongPlace* place) {
+    std::lock_guard<std::mutex> hold(lock);
+    if (!playing) return false;
+    const Tag* tag = tag_heard();
+    *place = tag ? SongPlace{tag->status.position, tag->status.row, tag->tick_in_row}
+                 : SongPlace{before_first_tick.position, before_first_tick.row, 0};
+    return true;
+}
+
+void stream_keep(StreamKept* kept) {
+    std::lock_guard<std::mutex> hold(lock);
+    *kept = {awaited.active, awaited.scene, awaited.position, awaited.row, awaited.loops_at_start,
+             awaited.last_loop_there};
+}
+
 // Lock-step: by scan-out n the song has sounded for (n - start) display
 // periods, every sample of which is rendered before the status is read.
-void stream_simulated_scanout(std::uint64_t scanout) {
-    std::lock_guard<std::mutex> hold(lock);
-    if (!playing || config.output != SoundOutput::offline) return;
+// Called with lock held.
+static void render_to_scanout(std::uint64_t scanout) {
     offline_heard = (scanout - start_scanout) * static_cast<std::uint64_t>(config.mixing_rate) * 1000 /
                     kSimulatedDisplayMillihertz;
     while (!ended && handed < offline_heard) render_tick();
     drop_old_tags(offline_heard);
+}
+
+// The player cannot be set back to a tick, so the song is played again from
+// its start: unheard, the whole song takes a few tens of milliseconds.
+bool stream_restore(std::uint64_t scanout, const StreamKept& kept) {
+    std::lock_guard<std::mutex> hold(lock);
+    if (!playing || config.output != SoundOutput::offline || heard_mix) return false;
+    xmp_end_player(playing->context);
+    if (!start_player(playing, config.mixing_rate, false)) return false;
+    ended = false;
+    handed = 0;
+    tags.clear();
+    before_first_tick = PlayStatus{};
+    awaited = Awaited{};  // the loops rendered again were seen the first time
+    render_to_scanout(scanout);
+    awaited = {kept.awaiting, kept.scene, kept.position, kept.row, kept.loops_at_start, kept.last_loop_there};
+    return true;
+}
+
+void stream_simulated_scanout(std::uint64_t scanout) {
+    std::lock_guard<std::mutex> hold(lock);
+    if (!playing || config.output != SoundOutput::offline) return;
+    render_to_scanout(scanout);
 }

@@ -26,6 +26,7 @@
 #include "platform/host/terminal.h"
 #include "platform/port/digest.h"
 #include "platform/port/frame_capture.h"
+#include "platform/port/kept_frames.h"
 #include "platform/port/scene_records.h"
 #include "platform/video/adapter.h"
 
@@ -43,6 +44,17 @@ bool stop_pressed = false;  // a stop signal's key is typed
 MonitorPicture picture;
 Clock::time_point frame_started = Clock::now();
 PlayStatus last_heard{};  // the song at the latest scan-out of a scene
+
+// The seek. The timeline's scan-outs are `scanouts`, which a seek sets back
+// or forward; the pictures shown are `shown`, which only grows.
+constexpr std::uint64_t kKeepEvery = 512;  // scan-outs between kept frames
+std::uint64_t shown = 0;
+int running_scene = 0;  // on the timeline, shown or not
+std::size_t next_press = 0;
+bool paused = false;
+bool step_forward = false;  // paused: one frame more, then paused again
+std::FILE* frame_log = nullptr;
+std::optional<std::uint32_t> seek_from_tick;  // a seek's, until it lands
 
 constexpr std::uint8_t kScriptedKey = ' ';
 
@@ -69,6 +81,32 @@ void press_scripted_keys() {
     }
 }
 
+TimelinePoint point_now() {
+    SongPlace place{};
+    music_current_place(&place);
+    return {static_cast<std::uint32_t>(timer_ticks()), place, running_scene};
+}
+
+// The player's scripted keys due at this picture, in the order given.
+void press_player_keys(const TimelinePoint& point) {
+    while (next_press < options.presses.size() && options.presses[next_press].at_shown <= shown) {
+        const PlayerAction action =
+            player_action(options.presses[next_press++], paused, scanouts, point, scenes.count);
+        if (action.toggle_pause) paused = !paused;
+        if (action.step_forward) step_forward = true;
+        if (action.seek) seek_request(action.target);
+    }
+}
+
+// One line for each picture shown: the timeline's scan-out, its tick, the
+// song's position, row and tick in the row, and a hash of the picture.
+void log_frame(const TimelinePoint& point) {
+    if (!frame_log) return;
+    std::fprintf(frame_log, "%llu %llu %u %u %u %u %016llx\n", static_cast<unsigned long long>(shown),
+                 static_cast<unsigned long long>(scanouts), point.tick, point.song.position, point.song.row,
+                 point.song.tick, static_cast<unsigned long long>(digest_of_visible_memory()));
+}
+
 RecordProgress record_progress() {
     PlayStatus status{};
     music_current_status(&status);
@@ -92,7 +130,7 @@ void capture_frame() {
     music_current_status(&status);
     const FrameLabel label{timer_ticks(), status.position, status.row, scene_records_current_scene()};
     std::string why;
-    if (!frame_capture_write(scanouts, picture, label, &why)) fail_run("cannot write frames: " + why);
+    if (!frame_capture_write(shown, picture, label, &why)) fail_run("cannot write frames: " + why);
 }
 
 }  // namespace
@@ -107,9 +145,17 @@ void port_configure(const PortOptions& chosen, const TimelineScenes& demo_scenes
     simulated = true;
     next_key = 0;
     stop_pressed = false;
+    shown = 0;
+    running_scene = 0;
+    next_press = 0;
+    paused = step_forward = false;
+    seek_reset();
+    if (options.start_at) seek_start_at(*options.start_at);
+    if (!options.frame_log.empty() && !(frame_log = std::fopen(options.frame_log.c_str(), "w")))
+        fail_run("cannot write " + options.frame_log + ": " + std::strerror(errno));
     frame_capture_start(options.frames_dir, options.every, options.shot_at);
     adapter_install_hooks({mode_changed, port_scanout});
-    keyboard_install_hooks({pump_window, window_open, scene_records_program_read_key});
+    keyboard_install_hooks({pump_window, window_open, scene_records_program_read_key, seek_replaying});
     tell_the_kit();
 }
 
@@ -130,25 +176,62 @@ bool port_start_recording(std::string* why) {
                           why);
 }
 
-// Everything between two reads of the status port is the frame's own work:
-// its drawing and presenting, without the wait for the retrace.
-void port_scanout() {
-    scene_records_frame_done(Clock::now() - frame_started, scanouts);
+namespace {
+
+// A picture of the timeline's scan-out goes out: to the digest, the log, the
+// window, the recorder and the PNG frames.
+void show_scanout(const TimelinePoint& point) {
     if (options.digest) digest_scanout();
-    ++scanouts;
+    log_frame(point);
+    ++shown;
     if (simulated) {
-        music_simulated_scanout(scanouts);
         press_scripted_keys();
+        press_player_keys(point);
     }
-    const bool capture = simulated && frame_capture_due(scanouts, timer_ticks());
+    const bool capture = simulated && frame_capture_due(shown, timer_ticks());
     const bool record = simulated && recorder_active();
     if (display->has_window() || record || capture) adapter_monitor_picture(&picture);
     display->scanout(picture);
     if (!simulated) music_poll();
-    if (record && !recorder_frame(scanouts, picture)) fail_run(recorder_failure());
+    if (record && !recorder_frame(shown, picture)) fail_run(recorder_failure());
     if (capture) capture_frame();
-    if (scene_records_current_scene() != 0) music_current_status(&last_heard);
-    scene_records_scanned_out(scanouts);
+    if (running_scene != 0) music_current_status(&last_heard);
+    scene_records_scanned_out(shown);
+}
+
+// The first picture after a replay: the scene it lands in is recorded from here.
+void land(const TimelinePoint& point) {
+    if (seek_from_tick) scene_records_seek(*seek_from_tick, point.tick);
+    seek_from_tick.reset();
+    if (scene_records_current_scene() == 0) {
+        digest_scene_started();
+        scene_records_started(point.scene, point.tick, shown);
+    }
+}
+
+}  // namespace
+
+// Everything between two reads of the status port is the frame's own work:
+// its drawing and presenting, without the wait for the retrace. On the
+// simulated display a frame is kept every kKeepEvery scan-outs of a scene,
+// as the state stands before that scan-out.
+void port_scanout() {
+    const bool replaying = seek_replaying();
+    if (simulated && running_scene != 0 && scanouts % kKeepEvery == 0 && !kept_frames_have(scanouts, true))
+        kept_frames_take(scanouts, running_scene, true);
+    if (!replaying) scene_records_frame_done(Clock::now() - frame_started, shown);
+    ++scanouts;
+    if (simulated) music_simulated_scanout(scanouts);
+    const TimelinePoint point = point_now();
+    if (simulated) seek_note_scanout(scanouts, point);
+    if (replaying) {
+        if (!seek_arrived(scanouts, point)) return;
+        land(point);
+    }
+    show_scanout(point);
+    // Paused, the same picture is shown again until a key resumes, steps or seeks.
+    while (paused && !step_forward && !seek_requested()) show_scanout(point);
+    step_forward = false;
     frame_started = Clock::now();
 }
 
@@ -156,20 +239,38 @@ std::uint64_t port_scanout_count() { return scanouts; }
 
 bool port_has_window() { return display->has_window(); }
 
-int timeline_first_scene() { return options.start_scene; }
+int timeline_first_scene() { return options.live_start_scene; }
 
 void timeline_scene_started(int scene, std::uint32_t tick, std::uint32_t song_position, SongPoint end) {
-    // A run that starts at a later scene has the song where that scene begins.
-    if (!scene_records_any() && scene > 1) music_seek(song_position);
+    // A run that starts at a later scene without replaying has the song where that scene begins.
+    if (scene > 1 && scene == options.live_start_scene && !scene_records_any()) music_seek(song_position);
     music_await(scene, end.position, end.row);
+    running_scene = scene;
+    if (simulated && scene == 1 && !kept_frames_have(scanouts, false)) kept_frames_take(scanouts, scene, false);
+    if (seek_arrived_at_scene(scene) && seek_from_tick) {
+        scene_records_seek(*seek_from_tick, tick);
+        seek_from_tick.reset();
+    }
+    if (seek_replaying()) return;
     digest_scene_started();
-    scene_records_started(scene, tick, scanouts);
+    scene_records_started(scene, tick, shown);
 }
 
 void timeline_scene_ended(int scene, std::uint32_t tick, std::uint32_t position, std::uint32_t row) {
+    running_scene = 0;
+    if (seek_replaying()) return;
     EndedScene ended{};
-    if (scene_records_ended(scene, tick, scanouts, {position, row}, &ended))
+    if (scene_records_ended(scene, tick, shown, {position, row}, &ended))
         digest_scene(scene, ended.first_tick, tick, ended.frames, position, row);
+}
+
+bool timeline_jump_pending() { return seek_requested(); }
+
+TimelineJump timeline_take_jump() {
+    const std::uint32_t from_tick = static_cast<std::uint32_t>(timer_ticks());
+    if (running_scene != 0) timeline_scene_ended(running_scene, from_tick, last_heard.position, last_heard.row);
+    seek_from_tick = from_tick;
+    return seek_take(&scanouts, &running_scene);
 }
 
 namespace {
@@ -194,7 +295,7 @@ bool report(bool asked, const char* name, void (*print)()) {
 bool print_reports() {
     if (!scene_records_any()) return true;
     const bool timeline = report(options.timeline, "timeline", [] {
-        const RunPoint now{scanouts, static_cast<std::uint32_t>(timer_ticks()), {last_heard.position, last_heard.row}};
+        const RunPoint now{shown, static_cast<std::uint32_t>(timer_ticks()), {last_heard.position, last_heard.row}};
         scene_records_print_timeline(scenes, now);
     });
     const bool stats = report(options.stats, "stats", [] { scene_records_print_stats(scenes, !options.headless); });
@@ -213,6 +314,8 @@ bool port_shutdown(bool keep_recording) {
     display->close();
     host_audio_close();
     frame_capture_finish(timer_ticks());
+    if (frame_log && std::fclose(frame_log) != 0) std::fprintf(stderr, "retrace: cannot write the frame log\n");
+    frame_log = nullptr;
     const bool reported = print_reports();
     scene_records_clear();
     return recorded && reported;
@@ -223,6 +326,7 @@ void port_reset_for_tests() {
     headless.headless = true;
     port_configure(headless, {});
     scanouts = 0;
+    shown = 0;
     scene_records_clear();
     digest_reset();
 }
