@@ -51,6 +51,11 @@ constexpr const char* kScratch = "scratch: every use writes it before it reads i
 
 const UnkeptGlobal kUnkept[] = {
     {"g_demo_scenes", "a constant table"},
+    {"g_timeline_scenes", "a constant table"},
+    {"(anonymous namespace)::kSceneNames", "a constant table"},
+    {"g_kept_state", "a constant table: this list"},
+    {"(anonymous namespace)::kKept", "a constant table: this list"},
+    {"(anonymous namespace)::kUnkept", "a constant table: this list"},
     {"g_dither_glyphs", "a reference to an embedded asset"},
     {"g_env_map", "a reference to an embedded asset"},
     {"g_thumb", "a constant pointer into g_pcx_pixels"},

@@ -55,6 +55,8 @@ bool paused = false;
 bool step_forward = false;  // paused: one frame more, then paused again
 std::FILE* frame_log = nullptr;
 std::optional<std::uint32_t> seek_from_tick;  // a seek's, until it lands
+Clock::time_point seek_asked;                 // when the seek was asked for
+std::vector<double> seek_latencies_ms;        // from the key to the first frame of each
 
 constexpr std::uint8_t kScriptedKey = ' ';
 
@@ -94,7 +96,10 @@ void press_player_keys(const TimelinePoint& point) {
             player_action(options.presses[next_press++], paused, scanouts, point, scenes.count);
         if (action.toggle_pause) paused = !paused;
         if (action.step_forward) step_forward = true;
-        if (action.seek) seek_request(action.target);
+        if (action.seek) {
+            seek_request(action.target);
+            seek_asked = Clock::now();
+        }
     }
 }
 
@@ -150,6 +155,7 @@ void port_configure(const PortOptions& chosen, const TimelineScenes& demo_scenes
     next_press = 0;
     paused = step_forward = false;
     seek_reset();
+    seek_latencies_ms.clear();
     if (options.start_at) seek_start_at(*options.start_at);
     if (!options.frame_log.empty() && !(frame_log = std::fopen(options.frame_log.c_str(), "w")))
         fail_run("cannot write " + options.frame_log + ": " + std::strerror(errno));
@@ -200,9 +206,15 @@ void show_scanout(const TimelinePoint& point) {
 }
 
 // The first picture after a replay: the scene it lands in is recorded from here.
-void land(const TimelinePoint& point) {
-    if (seek_from_tick) scene_records_seek(*seek_from_tick, point.tick);
+void seek_landed(std::uint32_t tick) {
+    if (!seek_from_tick) return;
+    scene_records_seek(*seek_from_tick, tick);
     seek_from_tick.reset();
+    seek_latencies_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - seek_asked).count());
+}
+
+void land(const TimelinePoint& point) {
+    seek_landed(point.tick);
     if (scene_records_current_scene() == 0) {
         digest_scene_started();
         scene_records_started(point.scene, point.tick, shown);
@@ -247,10 +259,7 @@ void timeline_scene_started(int scene, std::uint32_t tick, std::uint32_t song_po
     music_await(scene, end.position, end.row);
     running_scene = scene;
     if (simulated && scene == 1 && !kept_frames_have(scanouts, false)) kept_frames_take(scanouts, scene, false);
-    if (seek_arrived_at_scene(scene) && seek_from_tick) {
-        scene_records_seek(*seek_from_tick, tick);
-        seek_from_tick.reset();
-    }
+    if (seek_arrived_at_scene(scene)) seek_landed(tick);
     if (seek_replaying()) return;
     digest_scene_started();
     scene_records_started(scene, tick, shown);
@@ -275,6 +284,16 @@ TimelineJump timeline_take_jump() {
 
 namespace {
 
+// What the seeks cost: the time from the key to the first frame shown, and
+// the memory the kept frames hold.
+void print_seek_stats() {
+    if (seek_latencies_ms.empty()) return;
+    std::vector<double> sorted = seek_latencies_ms;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("seeks: %zu, key to first frame median %.1f ms, slowest %.1f ms; kept frames %.1f MiB\n",
+                sorted.size(), sorted[sorted.size() / 2], sorted.back(), kept_frames_bytes() / 1048576.0);
+}
+
 void print_digests() {
     for (const SceneDigest& d : digest_of_scenes())
         std::printf("digest scene %d %016llx\n", d.scene, static_cast<unsigned long long>(d.value));
@@ -298,7 +317,10 @@ bool print_reports() {
         const RunPoint now{shown, static_cast<std::uint32_t>(timer_ticks()), {last_heard.position, last_heard.row}};
         scene_records_print_timeline(scenes, now);
     });
-    const bool stats = report(options.stats, "stats", [] { scene_records_print_stats(scenes, !options.headless); });
+    const bool stats = report(options.stats, "stats", [] {
+        scene_records_print_stats(scenes, !options.headless);
+        print_seek_stats();
+    });
     const bool digest = report(options.digest, "digest", print_digests);
     return timeline && stats && digest;
 }
