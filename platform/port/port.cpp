@@ -83,6 +83,10 @@ void press_scripted_keys() {
     }
 }
 
+// Only a run that can seek keeps frames to seek to: a simulated one with
+// the player's keys.
+bool keeps_frames() { return simulated && !options.presses.empty(); }
+
 TimelinePoint point_now() {
     SongPlace place{};
     music_current_place(&place);
@@ -229,7 +233,7 @@ void land(const TimelinePoint& point) {
 // as the state stands before that scan-out.
 void port_scanout() {
     const bool replaying = seek_replaying();
-    if (simulated && running_scene != 0 && scanouts % kKeepEvery == 0 && !kept_frames_have(scanouts, true))
+    if (keeps_frames() && running_scene != 0 && scanouts % kKeepEvery == 0 && !kept_frames_have(scanouts, true))
         kept_frames_take(scanouts, running_scene, true);
     if (!replaying) scene_records_frame_done(Clock::now() - frame_started, shown);
     ++scanouts;
@@ -258,7 +262,7 @@ void timeline_scene_started(int scene, std::uint32_t tick, std::uint32_t song_po
     if (scene > 1 && scene == options.live_start_scene && !scene_records_any()) music_seek(song_position);
     music_await(scene, end.position, end.row);
     running_scene = scene;
-    if (simulated && scene == 1 && !kept_frames_have(scanouts, false)) kept_frames_take(scanouts, scene, false);
+    if (keeps_frames() && scene == 1 && !kept_frames_have(scanouts, false)) kept_frames_take(scanouts, scene, false);
     if (seek_arrived_at_scene(scene)) seek_landed(tick);
     if (seek_replaying()) return;
     digest_scene_started();
@@ -291,7 +295,7 @@ void print_seek_stats() {
     std::vector<double> sorted = seek_latencies_ms;
     std::sort(sorted.begin(), sorted.end());
     std::printf("seeks: %zu, key to first frame median %.1f ms, slowest %.1f ms; kept frames %.1f MiB\n",
-                sorted.size(), sorted[sorted.size() / 2], sorted.back(), kept_frames_bytes() / 1048576.0);
+                sorted.size(), sorted[sorted.size() / 2], sorted.back(), static_cast<double>(kept_frames_bytes()) / 1048576.0);
 }
 
 void print_digests() {
