@@ -340,11 +340,16 @@ bool port_shutdown(bool keep_recording) {
     display->close();
     host_audio_close();
     frame_capture_finish(timer_ticks());
-    if (frame_log && std::fclose(frame_log) != 0) std::fprintf(stderr, "retrace: cannot write the frame log\n");
+    seek_warn_if_unreached();
+    bool logged = true;
+    if (frame_log && (std::ferror(frame_log) || std::fclose(frame_log) != 0)) {
+        std::fprintf(stderr, "retrace: cannot write the frame log %s\n", options.frame_log.c_str());
+        logged = false;
+    }
     frame_log = nullptr;
     const bool reported = print_reports();
     scene_records_clear();
-    return recorded && reported;
+    return recorded && reported && logged;
 }
 
 void port_reset_for_tests() {

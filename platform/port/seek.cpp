@@ -78,10 +78,6 @@ void seek_note_scanout(std::uint64_t scanout, const TimelinePoint& point) {
     history[scanout - 1] = point;
 }
 
-const TimelinePoint* seek_point_at(std::uint64_t scanout) {
-    return scanout >= 1 && scanout <= history.size() ? &history[scanout - 1] : nullptr;
-}
-
 bool seek_reached(const SeekTarget& target, std::uint64_t scanout, const TimelinePoint& point) {
     switch (target.kind) {
     case SeekTarget::Kind::tick: return point.tick >= target.value;
@@ -131,6 +127,11 @@ bool seek_arrived_at_scene(int scene) {
         return false;
     replay_to.reset();
     return true;
+}
+
+void seek_warn_if_unreached() {
+    if (replay_to)
+        std::fprintf(stderr, "retrace: warning: the run ended before it came to %s\n", describe_target(*replay_to).c_str());
 }
 
 void seek_reset() {

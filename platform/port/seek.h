@@ -33,11 +33,11 @@ struct SeekTarget {
 // at 75 ticks a second, the tick the time falls in) or a song position ("p14",
 // "p14:32"). False, with why, for anything else.
 bool parse_seek_target(const std::string& text, SeekTarget* target, std::string* why);
+// "tick 5000", "song position 14 row 0", for messages.
 std::string describe_target(const SeekTarget& target);
 
 // The scan-outs of the timeline: the port notes each one it passes.
 void seek_note_scanout(std::uint64_t scanout, const TimelinePoint& point);
-const TimelinePoint* seek_point_at(std::uint64_t scanout);
 bool seek_reached(const SeekTarget& target, std::uint64_t scanout, const TimelinePoint& point);
 
 // A seek asked for: the running scene stops at the end of its frame.
@@ -55,4 +55,6 @@ bool seek_arrived(std::uint64_t scanout, const TimelinePoint& point);
 // At the start of a scene: true when a replay to that scene ends here, so
 // that its record and digest begin where a whole run's do.
 bool seek_arrived_at_scene(int scene);
+// At the end of a run: a target it never came to is named.
+void seek_warn_if_unreached();
 void seek_reset();

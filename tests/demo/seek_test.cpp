@@ -145,6 +145,19 @@ TEST_P(Seek, EachTargetByAStartAndByASeekIsWhereAWholeRunIs) {
     EXPECT_EQ(seeks, order.size()) << output;
 }
 
+// A start the run never comes to shows nothing and says so; a frame log
+// that cannot be written fails the run.
+TEST(StartAt, ATargetPastTheEndIsNamedAndALogThatCannotBeWrittenFails) {
+    std::string output;
+    EXPECT_TRUE(shown_by("1", "--start-at 99999", &output).empty());
+    EXPECT_NE(output.find("retrace: warning: the run ended before it came to tick 99999\n"), std::string::npos) << output;
+    const CommandResult full = run_command(std::string("cd '") + RETRACE_BINARY_DIR +
+                                           "' && ./retrace --headless --sound offline --format 1 --start-at 17100 "
+                                           "--frame-log /dev/full </dev/null 2>&1");
+    EXPECT_EQ(full.status, 1) << full.output;
+    EXPECT_NE(full.output.find("retrace: cannot write the frame log /dev/full"), std::string::npos) << full.output;
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, Seek, ::testing::Values("1", "5"),
                          [](const ::testing::TestParamInfo<const char*>& f) {
                              return std::string(f.param[0] == '1' ? "Bits32" : "Grey");
