@@ -77,15 +77,16 @@ void run_demo() {
         }
         run_scene_loop(scene.steps, scene_end_position(i), at_retrace ? LoopEntry::retrace : LoopEntry::top,
                        timeline_jump_pending);
-        if (timeline_jump_pending()) {
-            const TimelineJump jump = timeline_take_jump();
-            i = jump.scene - 1;
-            at_retrace = jump.at_retrace;
-            continue;
-        }
         at_retrace = false;
-        timeline_scene_ended(i + 1, g_ticks.load(), g_music_pos, g_music_row);
-        if (g_quit == 1) return;
-        ++i;
+        if (!timeline_jump_pending()) {
+            timeline_scene_ended(i + 1, g_ticks.load(), g_music_pos, g_music_row);
+            if (g_quit == 1) return;
+            ++i;
+            // A run that loops is sent back to the start after the last scene.
+            if (!timeline_jump_pending()) continue;
+        }
+        const TimelineJump jump = timeline_take_jump();
+        i = jump.scene - 1;
+        at_retrace = jump.at_retrace;
     }
 }

@@ -98,6 +98,8 @@ void stream_keep(StreamKept* kept);
 // again from the start, unheard, to that scan-out. False for a heard stream.
 bool stream_restore(std::uint64_t scanout, const StreamKept& kept);
 bool stream_place(SongPlace* place);
+void stream_resync_device();
+void stream_mute(bool muted);
 // The whole song once through, rendered at rate as the stream renders it:
 // heard (as a recording hears it, keeping its samples) or unheard. False,
 // with the error recorded, when the module cannot be played at rate.

@@ -277,3 +277,8 @@ bool stream_restore(std::uint64_t scanout, const StreamKept& kept) {
     return true;
 }
 
+// The page plays its sound from the rendered file, not in lock-step.
+void stream_resync_device() {}
+
+void stream_mute(bool) {}
+

@@ -53,11 +53,18 @@ constexpr char kUsageTail[] =
     "  --start-at WHEN     with --headless: show the run from WHEN on, every frame\n"
     "                      as a run from the start shows it: a tick (5000), a time\n"
     "                      (1:23.45) or a song position (p14, or p14:32 for a row)\n"
-    "  --press-at N:KEY    with --headless: the player's KEY after N pictures shown:\n"
+    "  --press-at N:KEY    the player's KEY after N pictures shown:\n"
     "                      space (pause or resume), left and right (one scan-out\n"
     "                      while paused, five seconds while playing), shift+left\n"
     "                      and shift+right (a song position), pageup and pagedown\n"
-    "                      (a scene), home, or seek=WHEN (may be given more than once)\n"
+    "                      (a scene), home, quit or seek=WHEN (may be given more\n"
+    "                      than once); with --headless or --player\n"
+    "  --player            the window plays as a player: Space pauses and plays, the\n"
+    "                      arrows step or skip (5 s; with Shift a song position),\n"
+    "                      Page Up/Down or [ ] a scene, Home the start, F full\n"
+    "                      screen, M mute, ? or H help, Esc or Q quit\n"
+    "  --loop              after the last scene, a second of black and the start\n"
+    "                      again, until a key (with --player, Esc or Q)\n"
     "  --frame-log FILE    with --headless: a line for each picture shown: shown,\n"
     "                      scan-out, tick, position, row, tick in row, hash\n"
     "  --timeline          at exit, print one line per scene that ran, and each seek\n"
@@ -205,6 +212,10 @@ OptionsResult parse_options(int argc, char** argv, const TimelineScenes& scenes,
             }
             options->presses.push_back(press);
             ++i;
+        } else if (arg == "--player") {
+            options->player = true;
+        } else if (arg == "--loop") {
+            options->loop = true;
         } else if (arg == "--frame-log") {
             if (!value || !*value) return needs("a file name");
             options->frame_log = value;
@@ -246,13 +257,22 @@ OptionsResult parse_options(int argc, char** argv, const TimelineScenes& scenes,
         *error = "--frames needs --headless";
         return OptionsResult::error;
     }
-    if (!options->key_at.empty() && !options->headless) {
-        *error = "--key-at needs --headless";
+    if (!options->key_at.empty() && !options->headless && !options->player) {
+        *error = "--key-at needs --headless or --player";
         return OptionsResult::error;
     }
-    const bool replays = options->headless && options->record_file.empty();
+    if (options->player && options->headless) {
+        *error = "--player needs a window: it cannot be used with --headless or --record";
+        return OptionsResult::error;
+    }
+    if (options->loop && !options->record_file.empty()) {
+        *error = "--loop cannot be used with --record";
+        return OptionsResult::error;
+    }
+    // Headless or a player's window: the run follows the simulated display.
+    const bool replays = (options->headless && options->record_file.empty()) || options->player;
     if ((options->start_at || !options->presses.empty() || !options->frame_log.empty()) && !replays) {
-        *error = "--start-at, --press-at and --frame-log need --headless, without --record";
+        *error = "--start-at, --press-at and --frame-log need --headless (without --record) or --player";
         return OptionsResult::error;
     }
     if (options->start_at && options->live_start_scene > 1) {

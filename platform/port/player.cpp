@@ -17,6 +17,7 @@ constexpr KeyName kKeyNames[] = {
     {"right", PlayerKey::right},           {"shift+left", PlayerKey::shift_left},
     {"shift+right", PlayerKey::shift_right}, {"pageup", PlayerKey::previous_scene},
     {"pagedown", PlayerKey::next_scene},   {"home", PlayerKey::home},
+    {"quit", PlayerKey::quit},
 };
 
 SeekTarget to(SeekTarget::Kind kind, std::uint64_t value) { return {kind, value, {}}; }
@@ -43,7 +44,7 @@ bool parse_player_press(const std::string& text, PlayerPress* press, std::string
             return true;
         }
     *why = "'" + key + "' is not a player key (space, left, right, shift+left, shift+right, pageup, pagedown, "
-                       "home, seek=WHEN)";
+                       "home, quit, seek=WHEN)";
     return false;
 }
 
@@ -79,6 +80,8 @@ PlayerAction player_action(const PlayerPress& press, bool paused, std::uint64_t 
     case PlayerKey::home:
         action.target = to(SeekTarget::Kind::scene, 1);
         break;
+    case PlayerKey::quit:
+        return {false, false, false, {}, true};
     case PlayerKey::seek:
         action.target = press.target;
         break;

@@ -1,7 +1,7 @@
 // The player's keys as a headless run scripts them (--press-at): pause and
 // resume, a step back or forward while paused, five seconds or a song
 // position back or forward while playing, the previous or next scene, the
-// start, or a seek to any target.
+// start, the end of the run, or a seek to any target.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 #include "platform/port/seek.h"
 
-enum class PlayerKey { pause, left, right, shift_left, shift_right, previous_scene, next_scene, home, seek };
+enum class PlayerKey { pause, left, right, shift_left, shift_right, previous_scene, next_scene, home, quit, seek };
 
 struct PlayerPress {
     std::uint64_t at_shown;  // the pictures shown before it
@@ -18,7 +18,7 @@ struct PlayerPress {
 };
 
 // "N:KEY" with KEY one of space, left, right, shift+left, shift+right,
-// pageup, pagedown, home, or seek=WHEN. False, with why, otherwise.
+// pageup, pagedown, home, quit, or seek=WHEN. False, with why, otherwise.
 bool parse_player_press(const std::string& text, PlayerPress* press, std::string* why);
 
 // What a key does where the run stands: whether the player is paused, and
@@ -28,6 +28,7 @@ struct PlayerAction {
     bool step_forward = false;
     bool seek = false;
     SeekTarget target;
+    bool quit = false;
 };
 PlayerAction player_action(const PlayerPress& press, bool paused, std::uint64_t scanout, const TimelinePoint& point,
                            int scene_count);

@@ -37,7 +37,9 @@ using Clock = std::chrono::steady_clock;
 PortOptions options;
 TimelineScenes scenes{};  // the demo's, for the reports
 std::unique_ptr<Display> display = make_headless_display();
-bool simulated = true;  // the display is the headless one, whose clock the port drives
+// The port drives the kit's clock, one display period a scan-out: on the
+// headless display, and in a window that plays as a player or loops.
+bool simulated = true;
 std::uint64_t scanouts = 0;
 std::size_t next_key = 0;  // the first scripted key not typed yet
 bool stop_pressed = false;  // a stop signal's key is typed
@@ -84,8 +86,26 @@ void press_scripted_keys() {
 }
 
 // Only a run that can seek keeps frames to seek to: a simulated one with
-// the player's keys.
-bool keeps_frames() { return simulated && !options.presses.empty(); }
+// the player's keys, or one that loops.
+bool keeps_frames() { return simulated && (!options.presses.empty() || options.player || options.loop); }
+
+// The player in a window: what its overlay shows, and for how long after a key.
+constexpr std::uint64_t kOverlayScanouts = 150;  // two seconds
+constexpr std::uint64_t kLoopBlackScanouts = 75;  // the second of black between two runs
+constexpr std::uint8_t kQuitKey = 0x1B;
+TimelinePoint last_point{};
+std::uint64_t overlay_until = 0;  // shown count
+bool help_shown = false;
+bool muted = false;
+const char* const kHelpLines[] = {
+    "SPACE      PAUSE OR PLAY",
+    "LEFT RIGHT ONE SCAN-OUT (PAUSED), 5 S",
+    "SHIFT      ONE SONG POSITION",
+    "PGUP PGDN  SCENE BEFORE, NEXT  ([ ])",
+    "HOME       FROM THE START",
+    "F  FULL SCREEN   M  MUTE",
+    "? H  THIS HELP   ESC Q  QUIT",
+};
 
 TimelinePoint point_now() {
     SongPlace place{};
@@ -93,18 +113,84 @@ TimelinePoint point_now() {
     return {static_cast<std::uint32_t>(timer_ticks()), place, running_scene};
 }
 
+void press(const PlayerPress& key, const TimelinePoint& point) {
+    const PlayerAction action = player_action(key, paused, scanouts, point, scenes.count);
+    if (action.quit) {
+        // The demo ends at the end of its frame, as on any key of a plain run.
+        paused = false;
+        keyboard_push(kQuitKey);
+        return;
+    }
+    if (action.toggle_pause) {
+        paused = !paused;
+        if (!paused) music_resync_device();
+    }
+    if (action.step_forward) step_forward = true;
+    if (action.seek) {
+        seek_request(action.target);
+        seek_asked = Clock::now();
+    }
+    overlay_until = shown + kOverlayScanouts;
+}
+
 // The player's scripted keys due at this picture, in the order given.
 void press_player_keys(const TimelinePoint& point) {
-    while (next_press < options.presses.size() && options.presses[next_press].at_shown <= shown) {
-        const PlayerAction action =
-            player_action(options.presses[next_press++], paused, scanouts, point, scenes.count);
-        if (action.toggle_pause) paused = !paused;
-        if (action.step_forward) step_forward = true;
-        if (action.seek) {
-            seek_request(action.target);
-            seek_asked = Clock::now();
-        }
+    while (next_press < options.presses.size() && options.presses[next_press].at_shown <= shown)
+        press(options.presses[next_press++], point);
+}
+
+// What a key of the player's window asks of the player, if anything.
+std::optional<PlayerKey> player_key_of(WindowKey key) {
+    switch (key) {
+    case WindowKey::space: return PlayerKey::pause;
+    case WindowKey::left: return PlayerKey::left;
+    case WindowKey::right: return PlayerKey::right;
+    case WindowKey::shift_left: return PlayerKey::shift_left;
+    case WindowKey::shift_right: return PlayerKey::shift_right;
+    case WindowKey::page_up: return PlayerKey::previous_scene;
+    case WindowKey::page_down: return PlayerKey::next_scene;
+    case WindowKey::home: return PlayerKey::home;
+    case WindowKey::quit: return PlayerKey::quit;
+    case WindowKey::fullscreen:
+    case WindowKey::mute:
+    case WindowKey::help: break;
     }
+    return std::nullopt;
+}
+
+// A key of the player's window, as it comes: one seek at a time.
+void window_key(WindowKey key) {
+    if (key == WindowKey::fullscreen) display->toggle_fullscreen();
+    if (key == WindowKey::help) help_shown = !help_shown;
+    if (key == WindowKey::mute) {
+        muted = !muted;
+        music_mute(muted);
+        overlay_until = shown + kOverlayScanouts;
+    }
+    const std::optional<PlayerKey> player = player_key_of(key);
+    if (player && (!seek_requested() || *player == PlayerKey::quit)) press({0, *player, {}}, last_point);
+}
+
+std::string clock_of(std::uint32_t tick) {
+    const std::uint32_t hundredths = tick * 100 / 75;
+    char text[32];
+    std::snprintf(text, sizeof text, "%u:%02u.%02u", hundredths / 6000, hundredths / 100 % 60, hundredths % 100);
+    return text;
+}
+
+// While paused, or for a while after a key: where the run is. Help on top.
+void update_overlay(const TimelinePoint& point) {
+    if (!display->has_window() || !options.player) return;
+    std::vector<std::string> lines;
+    if (help_shown) lines.assign(std::begin(kHelpLines), std::end(kHelpLines));
+    if (paused || shown < overlay_until || help_shown) {
+        std::string scene = "SCENE " + std::to_string(point.scene);
+        if (point.scene >= 1 && point.scene <= scenes.count) scene += std::string(" ") + scenes.names[point.scene - 1];
+        lines.push_back(clock_of(point.tick) + (paused ? "  PAUSED" : "") + (muted ? "  MUTED" : ""));
+        lines.push_back(scene);
+        lines.push_back("POSITION " + std::to_string(point.song.position) + "  ROW " + std::to_string(point.song.row));
+    }
+    display->show_overlay(lines);
 }
 
 // One line for each picture shown: the timeline's scan-out, its tick, the
@@ -123,7 +209,8 @@ RecordProgress record_progress() {
 }
 
 void tell_the_kit() {
-    music_configure_host({options.headless, display->refresh_millihertz(), options.sound, options.mixing_rate});
+    music_configure_host({options.headless, display->refresh_millihertz(), options.sound, options.mixing_rate,
+                          !options.headless && (options.player || options.loop)});
 }
 
 // Ends the run at once with status 1, saying why: a frame or a video that
@@ -158,6 +245,8 @@ void port_configure(const PortOptions& chosen, const TimelineScenes& demo_scenes
     running_scene = 0;
     next_press = 0;
     paused = step_forward = false;
+    help_shown = muted = false;
+    overlay_until = 0;
     seek_reset();
     seek_latencies_ms.clear();
     if (options.start_at) seek_start_at(*options.start_at);
@@ -171,11 +260,11 @@ void port_configure(const PortOptions& chosen, const TimelineScenes& demo_scenes
 
 bool port_open_display(std::string* why) {
     if (options.headless) return true;
-    std::unique_ptr<Display> window =
-        make_window_display({options.fullscreen, options.scale, options.filter}, keyboard_push, why);
+    std::unique_ptr<Display> window = make_window_display(
+        {options.fullscreen, options.scale, options.filter, options.player ? window_key : nullptr}, keyboard_push, why);
     if (!window) return false;
     display = std::move(window);
-    simulated = false;
+    simulated = options.player || options.loop;
     tell_the_kit();
     return true;
 }
@@ -194,6 +283,8 @@ void show_scanout(const TimelinePoint& point) {
     if (options.digest) digest_scanout();
     log_frame(point);
     ++shown;
+    last_point = point;
+    update_overlay(point);
     if (simulated) {
         press_scripted_keys();
         press_player_keys(point);
@@ -275,6 +366,15 @@ void timeline_scene_ended(int scene, std::uint32_t tick, std::uint32_t position,
     EndedScene ended{};
     if (scene_records_ended(scene, tick, shown, {position, row}, &ended))
         digest_scene(scene, ended.first_tick, tick, ended.frames, position, row);
+    // A loop plays again from the start after a second of black, unless a
+    // key ended the last scene.
+    if (options.loop && scene == scenes.count && !keyboard_key_waiting()) {
+        adapter_monitor_picture(&picture);
+        std::fill(picture.pixels.begin(), picture.pixels.end(), 0u);
+        for (std::uint64_t i = 0; i < kLoopBlackScanouts; ++i, ++shown) display->scanout(picture);
+        seek_request({SeekTarget::Kind::scene, 1, {}});
+        seek_asked = Clock::now();
+    }
 }
 
 bool timeline_jump_pending() { return seek_requested(); }

@@ -36,6 +36,8 @@ struct PortOptions {
     int live_start_scene = 1;              // a window's run starts with this scene, the song moved there
     std::vector<PlayerPress> presses;      // headless: the player's keys, in the order given
     std::string frame_log;                 // headless: a line for each scan-out shown
+    bool player = false;                   // the window plays as a player, its keys the player's
+    bool loop = false;                     // after the last scene, a second of black and the start again
     bool stats = false;                    // at exit, frame costs per scene
     std::vector<std::uint32_t> key_at;     // headless: a key is pressed at each of these ticks
     bool digest = false;                   // at exit, one hash over the run's pictures and scenes

@@ -20,6 +20,7 @@ namespace {
 
 // One line of --frame-log.
 struct Shown {
+    std::uint64_t shown = 0;  // the pictures shown before it
     std::uint64_t scanout = 0;
     std::string rest;  // tick, position, row, tick in row, picture hash
 };
@@ -30,9 +31,8 @@ std::vector<Shown> read_log(const std::string& path) {
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream fields(line);
-        std::uint64_t shown;
         Shown s;
-        fields >> shown >> s.scanout;
+        fields >> s.shown >> s.scanout;
         std::getline(fields, s.rest);
         lines.push_back(s);
     }
@@ -41,10 +41,13 @@ std::vector<Shown> read_log(const std::string& path) {
 
 std::string log_path(const std::string& name) { return std::string("/tmp/retrace-seek-") + std::to_string(getpid()) + "-" + name; }
 
-// Runs the binary headless in one format with these options and a frame log.
-std::vector<Shown> shown_by(const char* format, const std::string& options, std::string* output = nullptr) {
+// Runs the binary in one format with these options and a frame log:
+// headless, or in a player's window on SDL's dummy driver.
+std::vector<Shown> shown_by(const char* format, const std::string& options, std::string* output = nullptr,
+                            bool window = false) {
     const std::string log = log_path("run.log");
-    const CommandResult r = run_command(std::string("cd '") + RETRACE_BINARY_DIR + "' && ./retrace --headless --sound offline --format " +
+    const std::string how = window ? "SDL_VIDEODRIVER=dummy ./retrace --player --sound none" : "./retrace --headless --sound offline";
+    const CommandResult r = run_command(std::string("cd '") + RETRACE_BINARY_DIR + "' && " + how + " --format " +
                                         format + " --frame-log '" + log + "' " + options + " </dev/null 2>&1");
     EXPECT_EQ(r.status, 0) << options << r.output.substr(r.output.size() > 2000 ? r.output.size() - 2000 : 0);
     if (output) *output = r.output;
@@ -199,6 +202,35 @@ TEST(Pause, ThePlayersKeysLandOnTheirTargets) {
     EXPECT_EQ(shown[50].scanout, first_scanout_at_tick("1", 11522 + 1)) << "the next scene, 5";
     EXPECT_EQ(shown[60].scanout, first_scanout_at_tick("1", 8066 + 1)) << "the scene before, 4";
     EXPECT_EQ(shown[70].scanout, whole_run("1").front().scanout) << "home is the first frame";
+}
+
+// A player's window keeps the simulated display's clock: its pictures,
+// pauses and seeks are those of a headless run, and Esc (here scripted)
+// ends it.
+TEST(PlayerWindow, PausesAndSeeksShowWhatAWholeRunShows) {
+    std::string output;
+    const std::vector<Shown> shown =
+        shown_by("1", "--timeline --start-at 13700 --press-at 20:space --press-at 30:left --press-at 31:left "
+                      "--press-at 40:space --press-at 60:seek=5000 --press-at 160:quit", &output, true);
+    ASSERT_EQ(shown.size(), 160u) << output;
+    expect_as_in_whole_run("1", shown, "a player's window");
+    EXPECT_EQ(shown[30].scanout, shown[29].scanout - 1);
+    EXPECT_EQ(shown[60].scanout, first_scanout_at_tick("1", 5000));
+    EXPECT_NE(output.find("\nseek from_tick 13737 to_tick 5000\n"), std::string::npos) << output;
+}
+
+// A run that loops shows a second of black after the last scene and then the
+// demo from its start, as a whole run shows it.
+TEST(PlayerWindow, ALoopPlaysFromTheStartAfterASecondOfBlack) {
+    const std::vector<Shown> shown = shown_by("1", "--loop --start-at 17100 --press-at 300:quit");
+    const std::vector<Shown>& whole = whole_run("1");
+    std::size_t again = 1;
+    while (again < shown.size() && shown[again].scanout > shown[again - 1].scanout) ++again;
+    ASSERT_LT(again + 10, shown.size());
+    EXPECT_EQ(shown[again - 1].scanout, whole.size()) << "the first pass played to the end";
+    EXPECT_EQ(shown[again].scanout, whole.front().scanout) << "the start again";
+    EXPECT_EQ(shown[again].shown - shown[again - 1].shown, 1u + 75u) << "a second of black between";
+    expect_as_in_whole_run("1", shown, "a run that loops");
 }
 
 }  // namespace

@@ -77,11 +77,13 @@ TEST(Options, WrongCommandLinesSayWhatIsWrong) {
         {{"--headless", "--start-at", "1:5"}, "option --start-at needs a tick, a time m:ss.cc or a song position pP[:ROW]"},
         {{"--headless", "--start-at", "1:60"}, "option --start-at needs a tick, a time m:ss.cc or a song position pP[:ROW]"},
         {{"--headless", "--start-at", "-3"}, "option --start-at needs a tick, a time m:ss.cc or a song position pP[:ROW]"},
-        {{"--start-at", "5000"}, "--start-at, --press-at and --frame-log need --headless, without --record"},
-        {{"--record", "x.mp4", "--press-at", "3:space"}, "--start-at, --press-at and --frame-log need --headless, without --record"},
+        {{"--start-at", "5000"}, "--start-at, --press-at and --frame-log need --headless (without --record) or --player"},
+        {{"--record", "x.mp4", "--press-at", "3:space"}, "--start-at, --press-at and --frame-log need --headless (without --record) or --player"},
         {{"--headless", "--start-at", "5", "--start-scene", "2"}, "--start-at and --start-scene cannot be used together"},
+        {{"--headless", "--player"}, "--player needs a window: it cannot be used with --headless or --record"},
+        {{"--record", "x.mp4", "--loop"}, "--loop cannot be used with --record"},
         {{"--headless", "--press-at", "x:space"}, "option --press-at: 'x:space' is not N:KEY"},
-        {{"--headless", "--press-at", "3:jump"}, "option --press-at: 'jump' is not a player key (space, left, right, shift+left, shift+right, pageup, pagedown, home, seek=WHEN)"},
+        {{"--headless", "--press-at", "3:jump"}, "option --press-at: 'jump' is not a player key (space, left, right, shift+left, shift+right, pageup, pagedown, home, quit, seek=WHEN)"},
     };
     for (const auto& [args, message] : cases) {
         PortOptions o;
