@@ -3,6 +3,8 @@
 #include "platform/port/player.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -21,6 +23,25 @@ constexpr KeyName kKeyNames[] = {
 };
 
 SeekTarget to(SeekTarget::Kind kind, std::uint64_t value) { return {kind, value, {}}; }
+
+const char* const kHelpLines[] = {
+    "SPACE      PAUSE OR PLAY",
+    "LEFT RIGHT ONE SCAN-OUT (PAUSED), 5 S",
+    "SHIFT      ONE SONG POSITION",
+    "PGUP PGDN  SCENE BEFORE, NEXT  ([ ])",
+    "HOME       FROM THE START",
+    "F  FULL SCREEN   M  MUTE",
+    "? H  THIS HELP   ESC Q  QUIT",
+};
+
+// m:ss.cc at 75 ticks a second.
+std::string clock_of(std::uint32_t tick) {
+    const std::uint64_t hundredths = std::uint64_t{tick} * 100 / 75;
+    char text[32];
+    std::snprintf(text, sizeof text, "%llu:%02llu.%02llu", static_cast<unsigned long long>(hundredths / 6000),
+                  static_cast<unsigned long long>(hundredths / 100 % 60), static_cast<unsigned long long>(hundredths % 100));
+    return text;
+}
 
 }  // namespace
 
@@ -87,4 +108,35 @@ PlayerAction player_action(const PlayerPress& press, bool paused, std::uint64_t 
         break;
     }
     return action;
+}
+
+std::optional<PlayerKey> player_key_of(WindowKey key) {
+    switch (key) {
+    case WindowKey::space: return PlayerKey::pause;
+    case WindowKey::left: return PlayerKey::left;
+    case WindowKey::right: return PlayerKey::right;
+    case WindowKey::shift_left: return PlayerKey::shift_left;
+    case WindowKey::shift_right: return PlayerKey::shift_right;
+    case WindowKey::page_up: return PlayerKey::previous_scene;
+    case WindowKey::page_down: return PlayerKey::next_scene;
+    case WindowKey::home: return PlayerKey::home;
+    case WindowKey::quit: return PlayerKey::quit;
+    case WindowKey::fullscreen:
+    case WindowKey::mute:
+    case WindowKey::help: break;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> player_overlay(const OverlayState& state, const TimelineScenes& scenes) {
+    std::vector<std::string> lines;
+    if (state.help) lines.assign(std::begin(kHelpLines), std::end(kHelpLines));
+    if (!state.where && !state.help) return lines;
+    const TimelinePoint& p = state.point;
+    std::string scene = "SCENE " + std::to_string(p.scene);
+    if (p.scene >= 1 && p.scene <= scenes.count) scene += std::string(" ") + scenes.names[p.scene - 1];
+    lines.push_back(clock_of(p.tick) + (state.paused ? "  PAUSED" : "") + (state.muted ? "  MUTED" : ""));
+    lines.push_back(scene);
+    lines.push_back("POSITION " + std::to_string(p.song.position) + "  ROW " + std::to_string(p.song.row));
+    return lines;
 }

@@ -1,11 +1,16 @@
-// The player's keys as a headless run scripts them (--press-at): pause and
-// resume, a step back or forward while paused, five seconds or a song
-// position back or forward while playing, the previous or next scene, the
-// start, the end of the run, or a seek to any target.
+// The player's keys, from its window or as a run scripts them (--press-at):
+// pause and resume, a step back or forward while paused, five seconds or a
+// song position back or forward while playing, the previous or next scene,
+// the start, the end of the run, or a seek to any target; and the lines the
+// window's overlay shows.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/host/display.h"
 
 #include "platform/port/seek.h"
 
@@ -32,3 +37,17 @@ struct PlayerAction {
 };
 PlayerAction player_action(const PlayerPress& press, bool paused, std::uint64_t scanout, const TimelinePoint& point,
                            int scene_count);
+
+// What a key of the player's window asks of the player, if anything
+// (full screen, mute and help are the window's own).
+std::optional<PlayerKey> player_key_of(WindowKey key);
+
+// The lines of the window's overlay: where the run is, while paused or for a
+// while after a key, and the keys while help is asked for.
+struct OverlayState {
+    TimelinePoint point;
+    bool where = false;
+    bool paused = false, muted = false, help = false;
+};
+std::vector<std::string> player_overlay(const OverlayState& state, const TimelineScenes& scenes);
+

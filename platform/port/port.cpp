@@ -1,13 +1,14 @@
 // The display clock and the wiring of one run. Every scan-out sets going, in
-// this order: the scene records close the frame's cost, the digest takes the
-// video memory, and on the simulated display the timer and the music advance
-// one period and the scripted keys are typed; then the picture goes to the
+// this order: a kept frame where one is due, the scene records close the
+// frame's cost, and on the simulated display the timer and the music advance
+// one period; a scan-out of a replay ends there, unseen. A shown one goes to
+// the digest and the frame log, has the scripted keys typed, and goes to the
 // window (which returns at the display's next period, when a host without
-// threads has the kit's timer catch up), the recorder and the PNG frames, and
-// the scene records note the scan-out. The demo's reports of its scenes
-// arrive here too, through the timeline: the port hands the scene records,
-// the digest and the kit what each needs of them, and seeks the song for a
-// run that starts at a later scene.
+// threads has the kit's timer catch up), the recorder and the PNG frames;
+// the scene records note it. Paused, the same picture is shown again until a
+// key. The demo's reports of its scenes arrive here too, through the
+// timeline: the port hands the scene records, the digest and the kit what
+// each needs of them, and takes the seeks the player asks for.
 
 #include "platform/port/port.h"
 
@@ -97,15 +98,6 @@ TimelinePoint last_point{};
 std::uint64_t overlay_until = 0;  // shown count
 bool help_shown = false;
 bool muted = false;
-const char* const kHelpLines[] = {
-    "SPACE      PAUSE OR PLAY",
-    "LEFT RIGHT ONE SCAN-OUT (PAUSED), 5 S",
-    "SHIFT      ONE SONG POSITION",
-    "PGUP PGDN  SCENE BEFORE, NEXT  ([ ])",
-    "HOME       FROM THE START",
-    "F  FULL SCREEN   M  MUTE",
-    "? H  THIS HELP   ESC Q  QUIT",
-};
 
 TimelinePoint point_now() {
     SongPlace place{};
@@ -139,25 +131,6 @@ void press_player_keys(const TimelinePoint& point) {
         press(options.presses[next_press++], point);
 }
 
-// What a key of the player's window asks of the player, if anything.
-std::optional<PlayerKey> player_key_of(WindowKey key) {
-    switch (key) {
-    case WindowKey::space: return PlayerKey::pause;
-    case WindowKey::left: return PlayerKey::left;
-    case WindowKey::right: return PlayerKey::right;
-    case WindowKey::shift_left: return PlayerKey::shift_left;
-    case WindowKey::shift_right: return PlayerKey::shift_right;
-    case WindowKey::page_up: return PlayerKey::previous_scene;
-    case WindowKey::page_down: return PlayerKey::next_scene;
-    case WindowKey::home: return PlayerKey::home;
-    case WindowKey::quit: return PlayerKey::quit;
-    case WindowKey::fullscreen:
-    case WindowKey::mute:
-    case WindowKey::help: break;
-    }
-    return std::nullopt;
-}
-
 // A key of the player's window, as it comes: one seek at a time.
 void window_key(WindowKey key) {
     if (key == WindowKey::fullscreen) display->toggle_fullscreen();
@@ -171,30 +144,15 @@ void window_key(WindowKey key) {
     if (player && (!seek_requested() || *player == PlayerKey::quit)) press({0, *player, {}}, last_point);
 }
 
-std::string clock_of(std::uint32_t tick) {
-    const std::uint32_t hundredths = tick * 100 / 75;
-    char text[32];
-    std::snprintf(text, sizeof text, "%u:%02u.%02u", hundredths / 6000, hundredths / 100 % 60, hundredths % 100);
-    return text;
-}
-
-// While paused, or for a while after a key: where the run is. Help on top.
+// While paused, or for a while after a key: where the run is; help on top.
 void update_overlay(const TimelinePoint& point) {
     if (!display->has_window() || !options.player) return;
-    std::vector<std::string> lines;
-    if (help_shown) lines.assign(std::begin(kHelpLines), std::end(kHelpLines));
-    if (paused || shown < overlay_until || help_shown) {
-        std::string scene = "SCENE " + std::to_string(point.scene);
-        if (point.scene >= 1 && point.scene <= scenes.count) scene += std::string(" ") + scenes.names[point.scene - 1];
-        lines.push_back(clock_of(point.tick) + (paused ? "  PAUSED" : "") + (muted ? "  MUTED" : ""));
-        lines.push_back(scene);
-        lines.push_back("POSITION " + std::to_string(point.song.position) + "  ROW " + std::to_string(point.song.row));
-    }
-    display->show_overlay(lines);
+    display->show_overlay(player_overlay({point, paused || shown < overlay_until, paused, muted, help_shown}, scenes));
 }
 
-// One line for each picture shown: the timeline's scan-out, its tick, the
-// song's position, row and tick in the row, and a hash of the picture.
+// One line for each picture shown: the pictures shown before it, the
+// timeline's scan-out, its tick, the song's position, row and tick in the
+// row, and a hash of the picture.
 void log_frame(const TimelinePoint& point) {
     if (!frame_log) return;
     std::fprintf(frame_log, "%llu %llu %u %u %u %u %016llx\n", static_cast<unsigned long long>(shown),
