@@ -79,6 +79,7 @@ const UnkeptGlobal kUnkept[] = {
     {"g_ripple", kScratch},
     {"(anonymous namespace)::g_projected", kScratch},
     {"s_normal_sum", kScratch},
+    {"g_face_normals", kScratch},
     {"s_face_count", kScratch},
     {"g_cell_corner", kScratch},
     {"g_cell_corner_side", kScratch},
