@@ -21,9 +21,12 @@ struct WindowSettings {
     bool fullscreen = false;
     int scale = 3;  // starting size, in multiples of 320x240
     ScaleFilter filter = ScaleFilter::sharp;
-    // A player's window: it keeps the 75 Hz of the simulated display, and
-    // its keys go here, not to the key sink; the others are dropped.
+    // A player's window: its keys go here, not to the key sink; the others
+    // are dropped.
     WindowKeySink player_keys = nullptr;
+    // The window keeps the simulated display's 75 Hz, whatever the monitor's
+    // (a player, or a run that loops, follows the simulated display).
+    bool simulated_rate = false;
 };
 
 // Where a window's keys go; closing the window is the Esc key.

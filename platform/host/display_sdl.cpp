@@ -29,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t kUnknownRateMillihertz = 70000;  // what mode 13h ran at
 constexpr std::uint8_t kWindowClosedKey = 0x1B;
 constexpr Uint32 kScaledFormat = SDL_PIXELFORMAT_RGB888;  // the scaler's 0x00RRGGBB
-constexpr std::uint32_t kPlayerMillihertz = 75000;  // the simulated display's, which a player keeps
+constexpr std::uint32_t kSimulatedMillihertz = 75000;  // the simulated display's
 
 // A player's key for an SDL key, if it is one.
 std::optional<WindowKey> player_key(const SDL_Keysym& key) {
@@ -69,7 +69,7 @@ public:
         SDL_DisplayMode mode;
         if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
             refresh_ = static_cast<std::uint32_t>(mode.refresh_rate) * 1000;
-        if (settings_.player_keys) refresh_ = kPlayerMillihertz;
+        if (settings_.simulated_rate) refresh_ = kSimulatedMillihertz;
     }
 
     ~SdlDisplay() override { close(); }

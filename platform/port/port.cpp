@@ -219,7 +219,9 @@ void port_configure(const PortOptions& chosen, const TimelineScenes& demo_scenes
 bool port_open_display(std::string* why) {
     if (options.headless) return true;
     std::unique_ptr<Display> window = make_window_display(
-        {options.fullscreen, options.scale, options.filter, options.player ? window_key : nullptr}, keyboard_push, why);
+        {options.fullscreen, options.scale, options.filter, options.player ? window_key : nullptr,
+         options.player || options.loop},
+        keyboard_push, why);
     if (!window) return false;
     display = std::move(window);
     simulated = options.player || options.loop;
