@@ -290,7 +290,7 @@ void port_scanout() {
     ++scanouts;
     if (simulated) music_simulated_scanout(scanouts);
     const TimelinePoint point = point_now();
-    if (simulated) seek_note_scanout(scanouts, point);
+    if (keeps_frames()) seek_note_scanout(scanouts, point);
     if (replaying) {
         if (!seek_arrived(scanouts, point)) return;
         land(point);
