@@ -11,7 +11,7 @@
 // A buffer a scene leaves filled for the scene after it, and how a run that
 // starts with that later scene fills it without playing this one.
 struct SceneLeftover {
-    const FrameBuffer* buffer;  // null: the next scene reads nothing this one leaves
+    FrameBuffer* buffer;  // null: the next scene reads nothing this one leaves
     void (*make_ready)();
 };
 

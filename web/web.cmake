@@ -17,6 +17,7 @@ add_compile_options("SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/libcxx_compat.h" -
 add_executable(embed_files IMPORTED)
 set_target_properties(embed_files PROPERTIES IMPORTED_LOCATION ${native_embed})
 
+set(RETRACE_BACKENDS browser)  # platform/backends_browser.cmake
 foreach(dir assets platform image engine shell scenes demo)
   add_subdirectory(${dir})
 endforeach()

@@ -11,6 +11,20 @@ bool dispatch_real_mode_interrupt(std::uint8_t vector, RealModeRegisters* regs);
 // int 21h, the DOS services the demo uses (keys).
 void dos_int21(RealModeRegisters* regs);
 
+// The graphics card as the machine reaches it: its BIOS behind int 10h, its
+// registers on the ports, and the host memory behind a physical address
+// range (null where none is). The port installs the adapter's at start-up;
+// until then int 10h is not handled, ports read 0xFF and nothing maps.
+struct VideoCard {
+    void (*int10)(RealModeRegisters* regs);
+    std::uint8_t (*read_port)(std::uint16_t port);
+    void (*write_port)(std::uint16_t port, std::uint8_t value);
+    std::uint8_t* (*physical_memory)(std::uint32_t physical, std::uint32_t size);
+};
+void dos_install_video_card(const VideoCard& card);
+// What DPMI 0800h maps: the card's memory behind [physical, physical + size).
+std::uint8_t* card_physical_memory(std::uint32_t physical, std::uint32_t size);
+
 // What the port lets the keyboard know of the window, where there is one,
 // and what it wants to hear; any of them may be null.
 struct KeyboardHooks {
@@ -34,17 +48,3 @@ bool keyboard_read(std::uint8_t* key);
 void keyboard_answer_prompt(std::uint8_t key);
 // Waits up to milliseconds for a key; false when none came.
 bool keyboard_wait(int milliseconds);
-
-// The DPMI host's faults, for tests to inject.
-struct DosFaults {
-    bool fail_allocate = false;        // 0100h
-    bool fail_real_mode_call = false;  // 0300h
-    bool fail_map_physical = false;    // 0800h
-};
-void dos_set_faults(const DosFaults& faults);
-int dos_blocks_in_use();  // conventional-memory blocks allocated and not freed
-void dos_reset_memory();
-
-// Where keys come from: standard input or, for tests, only keyboard_type.
-void keyboard_use_stdin(bool enabled);  // also empties the buffer
-void keyboard_type(const char* keys);   // as if typed

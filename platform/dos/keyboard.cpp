@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "platform/dos/dos_internal.h"
+#include "platform/dos/dos_testing.h"
 #include "platform/host/terminal.h"
 
 namespace {
@@ -111,6 +112,3 @@ void keyboard_use_stdin(bool enabled) {
 
 void keyboard_answer_prompt(std::uint8_t key) { prompt_answers.push_back(key); }
 
-void keyboard_type(const char* keys) {
-    while (*keys) buffer.push_back(static_cast<std::uint8_t>(*keys++));
-}

@@ -7,7 +7,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_internal.h"
-#include "platform/video/adapter.h"
+#include "platform/dos/dos_testing.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ bool dpmi_simulate_real_mode_interrupt(std::uint8_t vector, std::uint16_t stack_
 bool dpmi_map_physical_address(std::uint32_t physical, std::uint32_t size,
                                std::uint32_t* linear) {
     if (faults.fail_map_physical || size == 0) return false;
-    std::uint8_t* host = adapter_physical_memory(physical, size);
+    std::uint8_t* host = card_physical_memory(physical, size);
     if (!host) return false;
     for (const Region& r : mappings)
         if (r.host == host && r.size == size) {

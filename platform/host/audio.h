@@ -10,7 +10,6 @@ std::uint64_t host_audio_frames_held();  // queued or in the device, not yet hea
 void host_audio_clear();
 bool host_audio_available(std::string* why);  // a device could be opened now
 bool host_audio_lost();                       // the open device stopped playing (unplugged, say)
-void host_audio_lose_for_tests();
 void host_audio_close();
 // Where the host runs no threads (the browser), the clock of the sound being
 // heard, in microseconds, by which the kit's timer keeps its beat; null where

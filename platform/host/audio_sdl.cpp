@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/host/audio.h"
+#include "platform/host/audio_testing.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "platform/host/audio.h"
 #include "platform/music/kit_internal.h"
+#include "platform/music/music_testing.h"
 
 namespace {
 

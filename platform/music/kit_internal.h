@@ -114,13 +114,3 @@ bool render_whole_song(MusicModule* module, int rate, bool heard, RenderedSong* 
 // Whether an XM file holds every pattern, instrument and sample it declares;
 // if not, why.
 bool xm_layout_complete(const std::uint8_t* bytes, std::size_t size, std::string* why);
-
-
-// Failures of the kit's calls, for tests to inject.
-enum class MusicOperation {
-    setup_dialog, init, load_module, set_timer, play_module, get_play_status,
-    stop_module, free_module, remove_timer, close, count
-};
-// The next calls of op fail with this error code (0 = succeed again).
-void music_inject_failure(MusicOperation op, int error);
-void music_reset();

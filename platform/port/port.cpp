@@ -36,7 +36,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 PortOptions options;
-TimelineScenes scenes{};  // the demo's, for the reports
+TimelineScenes named_scenes{};  // the demo's, for the reports
 std::unique_ptr<Display> display = make_headless_display();
 // The port drives the kit's clock, one display period a scan-out: on the
 // headless display, and in a window that plays as a player or loops.
@@ -106,7 +106,7 @@ TimelinePoint point_now() {
 }
 
 void press(const PlayerPress& key, const TimelinePoint& point) {
-    const PlayerAction action = player_action(key, paused, scanouts, point, scenes.count);
+    const PlayerAction action = player_action(key, paused, scanouts, point, named_scenes.count);
     if (action.quit) {
         // The demo ends at the end of its frame, as on any key of a plain run.
         paused = false;
@@ -147,7 +147,7 @@ void window_key(WindowKey key) {
 // While paused, or for a while after a key: where the run is; help on top.
 void update_overlay(const TimelinePoint& point) {
     if (!display->has_window() || !options.player) return;
-    display->show_overlay(player_overlay({point, paused || shown < overlay_until, paused, muted, help_shown}, scenes));
+    display->show_overlay(player_overlay({point, paused || shown < overlay_until, paused, muted, help_shown}, named_scenes));
 }
 
 // One line for each picture shown: the pictures shown before it, the
@@ -191,7 +191,11 @@ void capture_frame() {
 
 void port_configure(const PortOptions& chosen, const TimelineScenes& demo_scenes) {
     options = chosen;
-    scenes = demo_scenes;
+    named_scenes = demo_scenes;
+    scanouts = 0;
+    last_heard = {};
+    scene_records_clear();
+    digest_reset();
     std::sort(options.shot_at.begin(), options.shot_at.end());
     std::sort(options.key_at.begin(), options.key_at.end());
     display->close();
@@ -211,6 +215,7 @@ void port_configure(const PortOptions& chosen, const TimelineScenes& demo_scenes
     if (!options.frame_log.empty() && !(frame_log = std::fopen(options.frame_log.c_str(), "w")))
         fail_run("cannot write " + options.frame_log + ": " + std::strerror(errno));
     frame_capture_start(options.frames_dir, options.every, options.shot_at);
+    dos_install_video_card({adapter_int10, adapter_read_port, adapter_write_port, adapter_physical_memory});
     adapter_install_hooks({mode_changed, port_scanout});
     keyboard_install_hooks({pump_window, window_open, scene_records_program_read_key, seek_replaying});
     tell_the_kit();
@@ -328,7 +333,7 @@ void timeline_scene_ended(int scene, std::uint32_t tick, std::uint32_t position,
         digest_scene(scene, ended.first_tick, tick, ended.frames, position, row);
     // A loop plays again from the start after a second of black, unless a
     // key ended the last scene.
-    if (options.loop && scene == scenes.count && !keyboard_key_waiting()) {
+    if (options.loop && scene == named_scenes.count && !keyboard_key_waiting()) {
         adapter_monitor_picture(&picture);
         std::fill(picture.pixels.begin(), picture.pixels.end(), 0u);
         for (std::uint64_t i = 0; i < kLoopBlackScanouts; ++i, ++shown) display->scanout(picture);
@@ -379,10 +384,10 @@ bool print_reports() {
     if (!scene_records_any()) return true;
     const bool timeline = report(options.timeline, "timeline", [] {
         const RunPoint now{shown, static_cast<std::uint32_t>(timer_ticks()), {last_heard.position, last_heard.row}};
-        scene_records_print_timeline(scenes, now);
+        scene_records_print_timeline(named_scenes, now);
     });
     const bool stats = report(options.stats, "stats", [] {
-        scene_records_print_stats(scenes, !options.headless);
+        scene_records_print_stats(named_scenes, !options.headless);
         print_seek_stats();
     });
     const bool digest = report(options.digest, "digest", print_digests);
@@ -410,14 +415,4 @@ bool port_shutdown(bool keep_recording) {
     const bool reported = print_reports();
     scene_records_clear();
     return recorded && reported && logged;
-}
-
-void port_reset_for_tests() {
-    PortOptions headless;
-    headless.headless = true;
-    port_configure(headless, {});
-    scanouts = 0;
-    shown = 0;
-    scene_records_clear();
-    digest_reset();
 }

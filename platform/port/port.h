@@ -46,9 +46,10 @@ struct PortOptions {
     std::vector<std::uint32_t> shot_at;    // ... or only the first at or after each tick
 };
 
-// Takes the options and the demo's scenes, and installs the port's hooks in
-// the adapter, the keyboard and the kit; the display is headless until
-// port_open_display.
+// Starts a run afresh (no scan-out, no scene recorded, the digest at its
+// start) with the options and the demo's scenes, and installs the port's
+// hooks in the machine, the adapter, the keyboard and the kit; the display is
+// headless until port_open_display.
 void port_configure(const PortOptions& options, const TimelineScenes& scenes);
 // Opens the window backend unless headless; false, with why, when it cannot.
 bool port_open_display(std::string* why);
@@ -64,5 +65,3 @@ bool port_has_window();
 // stats and the digests of a run whose scenes started; false when the
 // recording or the printing failed.
 bool port_shutdown(bool keep_recording = true);
-// Back to a headless run of no options, with no scan-out counted.
-void port_reset_for_tests();

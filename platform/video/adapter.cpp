@@ -3,10 +3,10 @@
 // and the input status port, and video memory at a physical address.
 
 #include "platform/video/adapter.h"
+#include "platform/video/adapter_testing.h"
 
 #include <algorithm>
 #include <cstring>
-
 
 namespace {
 
@@ -135,7 +135,9 @@ void write_mode_info(const VbeModeSpec& m, std::uint8_t* block) {
     put32(block + 40, m.linear ? kPhysBase : 0);
 }
 
-void set_bios_mode(std::uint8_t mode) {
+// int 10h AH=00h and the VGA modes reached through VBE 4F02h: text mode 3 or
+// mode 13h; bit 7 keeps video memory as it is.
+void enter_standard_mode(std::uint8_t mode) {
     const bool keep_memory = mode & 0x80;
     mode &= 0x7F;
     if (mode != 0x03 && mode != 0x13) return;  // modes this BIOS does not offer
@@ -176,7 +178,7 @@ void vbe_call(RealModeRegisters* r) {
         const VbeModeSpec* m = find_mode(number);
         const bool linear = bx & 0x4000;
         if (number < 0x100) {  // a BIOS mode through the VBE call
-            set_bios_mode(static_cast<std::uint8_t>(number | ((bx & 0x8000) ? 0x80 : 0)));
+            enter_standard_mode(static_cast<std::uint8_t>(number | ((bx & 0x8000) ? 0x80 : 0)));
             set_ax(r, kVbeOk);
             return;
         }
@@ -287,7 +289,7 @@ void adapter_int10(RealModeRegisters* r) {
     const std::uint8_t ah = static_cast<std::uint8_t>(r->eax >> 8);
     switch (ah) {
     case 0x00:
-        set_bios_mode(static_cast<std::uint8_t>(r->eax));
+        enter_standard_mode(static_cast<std::uint8_t>(r->eax));
         break;
     case 0x0F:  // AL mode, AH columns, BH page
         r->eax = (r->eax & 0xFFFF0000u) | (bios_mode == 0x13 ? 40u << 8 : 80u << 8) | bios_mode;

@@ -235,16 +235,21 @@ TEST(EndToEndAnswers, EveryStartSceneShowsWhatAWholeRunShowsFromThere) {
 }
 
 TEST(EndToEndAnswers, StatsGiveOneRowPerScene) {
-    const RunResult r = run("", "--headless --sound offline --format 2 --stats --start-scene 7");
+    // The last two scenes, each named as the table names it.
+    const RunResult r = run("", "--headless --sound offline --format 2 --stats --start-scene " + std::to_string(kScenes - 1));
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("scene  frames   ticks   mean us    p95 us   mean copies   p95 copies  name\n"),
               std::string::npos);
     const std::string row = R"( +[0-9]+ +[0-9]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+  ")";
-    EXPECT_TRUE(std::regex_search(r.output, std::regex("\n    7" + row + g_demo_scenes[6].name + "\"\n    8" + row +
-                                                       g_demo_scenes[7].name + "\"\n")))
+    const auto number = [](int n) { return std::string(5 - std::to_string(n).size(), ' ') + std::to_string(n); };
+    EXPECT_TRUE(std::regex_search(r.output, std::regex("\n" + number(kScenes - 1) + row + g_demo_scenes[kScenes - 2].name +
+                                                       "\"\n" + number(kScenes) + row + g_demo_scenes[kScenes - 1].name +
+                                                       "\"\n")))
         << r.output;
     // After the table: from the menu's key to the scan-out that shows the first frame.
-    EXPECT_TRUE(std::regex_search(r.output, std::regex(R"(\n    8 [^\n]*\nmenu key to first frame: [0-9]+\.[0-9] ms\n)"))) << r.output;
+    EXPECT_TRUE(std::regex_search(r.output, std::regex("\n" + number(kScenes) +
+                                                       R"( [^\n]*\nmenu key to first frame: [0-9]+\.[0-9] ms\n)")))
+        << r.output;
 }
 
 TEST(EndToEndRecord, AShortRecordingIsAVideoWithSoundOfTheRunsLength) {

@@ -78,9 +78,9 @@ TEST(SceneTable, TheReadmeListsTheScenesOfTheTable) {
 }
 
 // What a scene leaves for the next, a run in a window that starts with the
-// next one has made ready: the buffer the row names is filled, and only the next scene
-// reads it.
-TEST(SceneTable, WhatAScenesLeavesIsMadeReadyForARunThatStartsAfterIt) {
+// next one has made ready: the row names a buffer only with a way to fill it, and that
+// way fills it.
+TEST(SceneTable, WhatASceneLeavesIsMadeReadyForARunThatStartsAfterIt) {
     int leftovers = 0;
     for (int i = 0; i < kScenes; ++i) {
         const SceneLeftover& left = g_demo_scenes[i].leaves;
@@ -88,7 +88,7 @@ TEST(SceneTable, WhatAScenesLeavesIsMadeReadyForARunThatStartsAfterIt) {
         if (!left.buffer) continue;
         ++leftovers;
         EXPECT_LT(i + 1, kScenes) << "the last scene has no next to leave anything to";
-        FrameBuffer& buffer = const_cast<FrameBuffer&>(*left.buffer);
+        FrameBuffer& buffer = *left.buffer;
         std::fill(std::begin(buffer.pixels), std::end(buffer.pixels), 0u);
         left.make_ready();
         EXPECT_TRUE(std::any_of(std::begin(buffer.pixels), std::end(buffer.pixels), [](std::uint32_t p) { return p != 0; }))

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/host/audio.h"
+#include "platform/host/audio_testing.h"
 #include "platform/music/kit_internal.h"
 #include "platform/port/port.h"
 #include "tests/support/platform_reset.h"

@@ -6,8 +6,14 @@
 
 void platform_reset_for_tests() {
     music_reset();
-    port_reset_for_tests();
+    PortOptions headless;
+    headless.headless = true;
+    port_configure(headless, {});
     dos_reset_memory();
     adapter_configure(adapter_default_config());
     keyboard_use_stdin(false);
+}
+
+void keyboard_type(const char* keys) {
+    while (*keys) keyboard_push(static_cast<std::uint8_t>(*keys++));
 }

@@ -137,8 +137,8 @@ function brightestOutside(png, box) {
   return brightest;
 }
 
-// "scene N first_tick A last_tick B frames C end_pos P end_row R": the scene
-// and where the song stood when it ended.
+// "scene N first_tick A last_tick B frames C end_pos P end_row R name "NAME"":
+// the scene, where the song stood when it ended, and its name.
 const sceneEnds = (lines) => lines.filter((line) => line.startsWith("scene "))
   .map((line) => line.replace(/ first_tick \d+ last_tick \d+ frames \d+/, ""));
 
@@ -176,7 +176,7 @@ test("a click starts the page; keys answer the set-up and the menu; scene 1 show
     assert.strictEqual(await page.evaluate(() => window.soundBeforeGesture), 0);
     assert.strictEqual(run.exitStatus, 0);
     assert.ok(await page.locator("#screen").isVisible(), "the text screen is back");
-    assert.match(sceneEnds(run.output).join("\n"), /^scene 1 end_pos 1 end_row \d+$/);
+    assert.match(sceneEnds(run.output).join("\n"), /^scene 1 end_pos 1 end_row \d+ name "sprite sphere and its pictures"$/);
 
     // 4:3 and centred, filling the page's height, between black bars.
     assert.ok(Math.abs(box.width / box.height - 4 / 3) < 0.01, JSON.stringify(box));
