@@ -48,11 +48,12 @@ constexpr char kUsageTail[] =
     "                      from the menu key to the first frame\n"
     "  --digest            at exit, one hash for each scene, then one over every\n"
     "                      scan-out and scene change of the run\n"
-    "  --key-at TICK       with --headless: press a key at the first scan-out at or\n"
-    "                      after TICK (may be given more than once)\n"
-    "  --start-at WHEN     with --headless: show the run from WHEN on, every frame\n"
-    "                      as a run from the start shows it: a tick (5000), a time\n"
-    "                      (1:23.45) or a song position (p14, or p14:32 for a row)\n"
+    "  --key-at TICK       with --headless or --player: press a key at the first\n"
+    "                      scan-out at or after TICK (may be given more than once)\n"
+    "  --start-at WHEN     with --headless or --player: show the run from WHEN on,\n"
+    "                      every frame as a run from the start shows it: a tick\n"
+    "                      (5000), a time (1:23.45) or a song position (p14, or\n"
+    "                      p14:32 for a row)\n"
     "  --press-at N:KEY    the player's KEY after N pictures shown:\n"
     "                      space (pause or resume), left and right (one scan-out\n"
     "                      while paused, five seconds while playing), shift+left\n"
@@ -65,8 +66,9 @@ constexpr char kUsageTail[] =
     "                      screen, M mute, ? or H help, Esc or Q quit\n"
     "  --loop              after the last scene, a second of black and the start\n"
     "                      again, until a key (with --player, Esc or Q)\n"
-    "  --frame-log FILE    with --headless: a line for each picture shown: shown,\n"
-    "                      scan-out, tick, position, row, tick in row, hash\n"
+    "  --frame-log FILE    with --headless or --player: a line for each picture\n"
+    "                      shown: shown, scan-out, tick, position, row, tick in\n"
+    "                      row, hash\n"
     "  --timeline          at exit, print one line per scene that ran, and each seek\n"
     "  --help              print this and exit\n"
     "  --version           print the version and exit\n";
@@ -115,9 +117,10 @@ bool parse_size(const std::string& text, PortOptions* options) {
 std::string usage_text(const TimelineScenes& scenes) {
     std::string text = kUsageHead;
     text += "  --start-scene N     start with scene N (1-" + std::to_string(scenes.count) +
-            ") at its first frame (with --headless\n"
-            "                      as a run from the start shows it; in a window or a\n"
-            "                      recording with the song moved to where it begins):\n";
+            ") at its first frame: with\n"
+            "                      --headless or --player as a run from the start shows\n"
+            "                      it, in a window or a recording with the song moved\n"
+            "                      there:\n";
     for (int n = 1; n <= scenes.count; ++n)
         text += "                        " + std::to_string(n) + " " + scenes.names[n - 1] + "\n";
     return text + kUsageTail;
