@@ -1,23 +1,29 @@
 // Every global of the demo's own code that is not a constant, in one list:
 // those a seek brings back, and those it need not, each with its reason. A
 // test holds the list to the writable data of the demo's object files, so a
-// new global that is in neither part fails it.
+// new global that is in neither part fails it. This one file reads the
+// folders' internal headers too (its own row of the layer table): it must
+// name every global, wherever it is declared.
 
 #include <iterator>
 
 #include "engine/engine.h"
+#include "engine/raster_internal.h"
+#include "engine/transform_internal.h"
 #include "image/image.h"
 #include "platform/kept_state.h"
-#include "scenes/scene1.h"
-#include "scenes/scene2.h"
-#include "scenes/scene3.h"
-#include "scenes/scene4.h"
-#include "scenes/scene5.h"
-#include "scenes/scene6.h"
-#include "scenes/scene7.h"
-#include "scenes/scene8.h"
+#include "scenes/mesh_buffers.h"
+#include "scenes/scene1_internal.h"
+#include "scenes/scene2_internal.h"
+#include "scenes/scene3_internal.h"
+#include "scenes/scene4_internal.h"
+#include "scenes/scene5_internal.h"
+#include "scenes/scene6_internal.h"
+#include "scenes/scene7_internal.h"
+#include "scenes/scene8_internal.h"
 #include "scenes/sprites.h"
 #include "shell/shell.h"
+#include "shell/shell_internal.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
-#include "engine/raster_internal.h"
+#include "engine/transform_internal.h"
 
 Matrix4 g_roll_matrix = kIdentityMatrix;
 Matrix4 g_translate_matrix = kIdentityMatrix;

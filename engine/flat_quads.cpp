@@ -38,7 +38,7 @@ void project_corners(const Vec3* corners, int count) {
 }
 
 // For a triangle that draws no pixel: only the shade it leaves to the next.
-void take_shade(int, int, int, int new_shade) { take_flat_triangle_shade(new_shade); }
+void take_shade_only(int, int, int, int new_shade) { take_flat_triangle_shade(new_shade); }
 
 void set_tri_corner(const Vec3* corners, int slot, int corner) {
     const Vec3& v = corners[corner];
@@ -75,5 +75,5 @@ void draw_flat_quads(const Vec3* corners, int corner_count, const FlatQuad* quad
     // A solid beside the screen's rows still leaves the shade of its last
     // quad to the next solid's.
     draw_quads(g_projected, quads, quad_count, blue, green, red,
-               flat_rows_miss_screen(g_projected, corner_count) ? take_shade : fill_projected_flat_triangle);
+               flat_rows_miss_screen(g_projected, corner_count) ? take_shade_only : fill_projected_flat_triangle);
 }

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "engine/raster_internal.h"
+#include "engine/transform_internal.h"
 #include "simd/lanes.h"
 #include "simd/cpu_clones.h"
 
@@ -130,7 +130,7 @@ RETRACE_CPU_CLONES static void carry_points_fast(const Matrix4& matrix, const Ve
 }
 
 static void carry_points(const Matrix4& matrix, const Vec3* src, Vec3* dst, int count, const Vec3* offset) {
-    if constexpr (kPlainForms)
+    if (kPlainForms)  // not constexpr: both forms stay in use in every build
         carry_points_plain(matrix, src, dst, count, offset);
     else
         carry_points_fast(matrix, src, dst, count, offset);

@@ -16,8 +16,6 @@
 
 int g_mesh_vertex_count = 0;
 int g_mesh_face_count = 0;
-int g_saved_vertex_count = 0;
-int g_saved_face_count = 0;
 
 constexpr std::uint16_t kVertexListId = 0x4110;
 constexpr std::uint16_t kFaceListId = 0x4120;

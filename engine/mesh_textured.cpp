@@ -2,6 +2,7 @@
 // the counterpart of draw_mesh_cells for the textured scenes (3 and 5).
 
 #include "engine/engine.h"
+#include "engine/raster_internal.h"
 #include "image/image.h"
 
 void draw_mesh_textured(const MeshFace* faces, int face_count, const float* normal_xy, float scale,

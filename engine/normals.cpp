@@ -9,8 +9,10 @@
 // product.
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/engine.h"
+#include "engine/transform_internal.h"
 
 float g_normal_xy[2 * kMeshCapacity];
 
@@ -64,4 +66,13 @@ void compute_normal_xy(const Vec3* vertices, const MeshFace* faces, int face_cou
         xy[0] = mean.x / length;
         xy[1] = mean.y / length;
     }
+}
+
+MeshCounts load_mesh_with_normals(const std::uint8_t* file, Vec3* vertices, MeshFace* faces, float scale,
+                                  float* normal_xy) {
+    load_mesh(file, vertices, faces, scale);
+    const MeshCounts counts{g_mesh_vertex_count, g_mesh_face_count};
+    compute_normal_xy(vertices, faces, counts.face_count, counts.vertex_count);
+    std::memcpy(normal_xy, g_normal_xy, sizeof(float) * 2 * static_cast<std::size_t>(counts.vertex_count));
+    return counts;
 }

@@ -1,7 +1,7 @@
 // The object rotation every scene applies to its mesh: about y, then x, then z.
 
 #include "engine/engine.h"
-#include "engine/raster_internal.h"
+#include "engine/transform_internal.h"
 
 Matrix4 g_rot_x = kIdentityMatrix;
 Matrix4 g_rot_y = kIdentityMatrix;

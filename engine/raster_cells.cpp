@@ -73,7 +73,7 @@ void fill_cell_triangle_plain(const std::uint8_t* texels, int width, int height)
     const auto last = static_cast<float>(trunc_to_int(g_tri[2].y));
     for (float r = first_fill_row(g_tri[0].y, 0.0f); r <= last && r <= 49.0f; r += 1.0f) {
         PerspectiveRow row;
-        if (perspective_row(setup, r, 79.0f, &row)) draw_cell_row_plain(setup, trunc_to_int(r), row, tex);
+        if (perspective_row_plain(setup, r, 79.0f, &row)) draw_cell_row_plain(setup, trunc_to_int(r), row, tex);
     }
 }
 
@@ -173,7 +173,7 @@ static void fill_on_grid(const std::uint8_t* texels, int width, int height) {
     const float last = std::min(static_cast<float>(trunc_to_int(g_tri[2].y)), 49.0f);
     for (float r = first_fill_row(g_tri[0].y, 0.0f); r <= last; r += 8.0f) {
         PerspectiveRows rows;
-        const unsigned drawn = perspective_rows(setup, r, last, 79.0f, &rows);
+        const unsigned drawn = perspective_row_fast(setup, r, last, 79.0f, &rows);
         for (int k = 0; k < 8; ++k)
             if (drawn >> k & 1u) draw_cell_row_fast(setup, trunc_to_int(r) + k, rows.row(k), tex);
     }

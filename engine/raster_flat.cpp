@@ -3,7 +3,7 @@
 // trunc(y0) + 1 to trunc(y2), never row 0; in a row, columns trunc(left end) to
 // trunc(right end) - 1, so column 319 is never drawn either.
 //
-// The rule is written out plainly first (take_shade_plain, draw_row_plain,
+// The rule is written out plainly first (take_shade_plain, draw_flat_row_plain,
 // fill_projected_flat_triangle_plain); its fast twin below sets up eight rows
 // at a time, one to a vector lane, and runs their depth chains side by side.
 
@@ -15,6 +15,7 @@
 
 #include "engine/engine.h"
 #include "engine/raster_internal.h"
+#include "engine/transform_internal.h"
 #include "simd/lanes.h"
 #include "image/image.h"
 #include "simd/cpu_clones.h"
@@ -103,7 +104,7 @@ RowEnd on_edge(const FlatSetup& s, int a, int b, float r) {
 // Each pixel not behind what the depth buffer holds (a NaN there or in w
 // draws) takes the depth and the colour, its fourth byte unchanged; w steps
 // by d_w after every column.
-void draw_row_plain(const FlatSetup& s, float r) {
+void draw_flat_row_plain(const FlatSetup& s, float r) {
     const TriVertex* t = g_tri;
     const RowEnd long_end = on_edge(s, 0, 2, r);
     const RowEnd short_end = r < t[1].y    ? on_edge(s, 0, 1, r)
@@ -139,14 +140,14 @@ void fill_projected_flat_triangle_plain(int blue, int green, int red, int new_sh
     FlatSetup s;
     if (!set_up_rows(blue, green, red, &s)) return;
     const auto last = static_cast<float>(trunc_to_int(g_tri[2].y));
-    for (float r = first_fill_row(g_tri[0].y, 1.0f); r <= last && r <= 199.0f; r += 1.0f) draw_row_plain(s, r);
+    for (float r = first_fill_row(g_tri[0].y, 1.0f); r <= last && r <= 199.0f; r += 1.0f) draw_flat_row_plain(s, r);
 }
 
 namespace {
 
 // ---- the fast twin -----------------------------------------------------------
 
-// draw_row_plain's pixel, for the eight pixels from p, a column that is a
+// draw_flat_row_plain's pixel, for the eight pixels from p, a column that is a
 // multiple of eight, at depths w, where the lanes whose step of the row
 // (step, counted from the row's block start) lies in first..last belong to
 // the row; the other lanes, like those behind the depth buffer, write back
@@ -168,7 +169,7 @@ namespace {
 }
 static_assert(kFrameWidth % kLanes == 0);
 
-// The fast twin of draw_row_plain: rows first_row .. first_row + count - 1
+// The fast twin of draw_flat_row_plain: rows first_row .. first_row + count - 1
 // (count 1..8), row k in lane k with the same float operations; each branch
 // of the short edge is worked out for all lanes where any row takes it, and
 // chosen from. Each row is drawn in blocks of eight columns from the multiple
@@ -177,7 +178,7 @@ static_assert(kFrameWidth % kLanes == 0);
 // the eight rows at a time, which are then turned into one block of each row.
 // The rows' pixels never overlap, so the order in which they are drawn does
 // not change the picture.
-RETRACE_CPU_CLONES void draw_rows(const FlatSetup& s, float first_row, int count) {
+RETRACE_CPU_CLONES void draw_flat_row_fast(const FlatSetup& s, float first_row, int count) {
     const TriVertex* t = g_tri;
     const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
     // Whole rows, exact in float.
@@ -268,7 +269,7 @@ constexpr float kLeastDroppedNz = 1.0f / 1048576.0f;  // 2^-20
 // The fast twin of take_shade_plain, with the same outcome: it drops most
 // triangles that face away before taking a length, and takes none for a
 // triangle that keeps the shade it is given and faces the viewer.
-bool take_shade(int new_shade) {
+bool take_shade_fast(int new_shade) {
     const bool asks_for_shade = (new_shade & 0xFF) != 0;
     const TriVertex* t = g_tri;
     const Vec3 n = normal_of(projected_corner(t[0]), projected_corner(t[1]), projected_corner(t[2]));
@@ -293,12 +294,12 @@ bool take_shade(int new_shade) {
 
 // The fast twin of fill_projected_flat_triangle_plain: rows eight at a time.
 void fill_projected_flat_triangle_fast(int blue, int green, int red, int new_shade) {
-    if (!take_shade(new_shade)) return;
+    if (!take_shade_fast(new_shade)) return;
     FlatSetup s;
     if (!set_up_rows(blue, green, red, &s)) return;
     const float last = std::min(static_cast<float>(trunc_to_int(g_tri[2].y)), 199.0f);
     for (float r = first_fill_row(g_tri[0].y, 1.0f); r <= last; r += kLanes)
-        draw_rows(s, r, std::min(kLanes, static_cast<int>(last - r) + 1));
+        draw_flat_row_fast(s, r, std::min(kLanes, static_cast<int>(last - r) + 1));
 }
 
 void fill_projected_flat_triangle(int blue, int green, int red, int new_shade) {
@@ -313,7 +314,7 @@ void fill_flat_triangle(int blue, int green, int red, int new_shade) {
     fill_projected_flat_triangle(blue, green, red, new_shade);
 }
 
-void take_flat_triangle_shade(int new_shade) { take_shade(new_shade); }
+void take_flat_triangle_shade(int new_shade) { take_shade_fast(new_shade); }
 
 // A triangle's rows run from trunc(y0) + 1, row 1 at the least, to trunc(y2),
 // row 199 at the most: none for corners all above 1 or all at 199 or below.

@@ -1,6 +1,7 @@
 // What the engine's files share among themselves, and what the tests reach:
-// the builders' scratch matrix, the fills each rasterizer's entry point runs
-// once its triangle is in front of the near plane, the clip, and the
+// the one triangle the three rasterizers take their input from, with its
+// projection and sorting; each rasterizer's entry point and the fills it runs
+// once its triangle is in front of the near plane; the clip; and the
 // perspective set-up of rasterizers A and C. Scenes use engine/engine.h alone.
 //
 // Each fill comes in two forms, both compiled in every build: the plain
@@ -12,9 +13,63 @@
 
 #include "engine/engine.h"
 
-// The scratch product of set_object_rotation and build_view_matrix; starts
-// as the identity.
-extern Matrix4 g_matrix_tmp;
+// ---- the shared triangle ----------------------------------------------------------
+
+// One corner of g_tri. Before projection x, y, z are camera space; after it x
+// and y are the screen column and row (fractional). u, v: texture column and
+// row in texels, untouched by the set-up.
+struct TriVertex {
+    float x, y, z, u, v;
+};
+
+// Slots 0, 1, 2 in winding order as the caller wrote them; every rasterizer
+// call consumes them (clips, projects and sorts in place).
+extern TriVertex g_tri[3];
+
+// x <- x*D/(D + z) + 160, y <- y*D/(D + z) + 100 for slots 0, 1, 2; z, u, v
+// stay. The caller guarantees D + z >= 1.
+void project_triangle();
+// Slots 0, 1, 2 of g_tri from one face of the mesh in g_verts_out (corners a,
+// b, c; reversed c, b, a, which turns the mesh's outside to a camera outside
+// it), with u, v = (normal_xy[2k] + 1) * scale, (normal_xy[2k+1] + 1) * scale
+// of vertex k. Vertex indices must be below kMeshCapacity.
+void set_tri_from_face(const MeshFace& face, const float* normal_xy, float scale, bool reversed);
+// Reorders the slots (whole) so that y does not decrease from slot 0 to 2, by
+// a fixed sequence of tests in which a <= b means !(a > b).
+void sort_triangle_y();
+
+// ---- the rasterizers' entry points --------------------------------------------------
+//
+// Each takes its triangle from g_tri in camera space, slots in winding order,
+// with g_view_dist set, and draws it as the mesh verbs of engine/engine.h say.
+// Afterwards g_tri is of no use.
+
+// Rasterizer A into g_frame and g_zbuffer, perspective-correct with wrapping
+// texels: texels is width x height 32-bit pixels (blue, green, red, fourth
+// byte), row by row; width and height are powers of two. The fourth byte of a
+// frame pixel is never written.
+void draw_textured_triangle(const std::uint32_t* texels, int width, int height);
+
+// 0.0 at start: the shade (0..1) of the last flat triangle that asked for a new
+// one; written by fill_flat_triangle, read by the second half of a quad.
+extern float g_face_shade;
+
+// Rasterizer B into g_frame and g_zbuffer: one colour (each argument's low
+// byte) darkened by the shade. With new_shade (its low byte too: 256 is 0)
+// the triangle's own shade is used and kept in g_face_shade; without, the
+// kept one. u and v are not read.
+// Row 0 and column 319 are never drawn.
+void draw_flat_triangle(int blue, int green, int red, int new_shade);
+
+constexpr int kEnvMapSide = 64;
+// 64 x 64 grey levels 0..15, row = v, column = u: the embedded environment map.
+extern const std::uint8_t (&g_env_map)[kEnvMapSide * kEnvMapSide];
+
+// Rasterizer C into g_cell_depth and g_cell_shade, perspective-correct with
+// clamped texels: texels is width x height bytes, row by row, any size >= 1.
+void draw_cell_triangle(const std::uint8_t* texels, int width, int height);
+
+// ---- the fills -------------------------------------------------------------------
 
 // Rasterizer A's fill, for a g_tri whose corners all have z + D >= 1;
 // leaves g_tri projected and sorted.
@@ -91,8 +146,8 @@ bool set_up_perspective(PerspectiveSetup* setup);
 // The ends of row r, the left end clipped to column 0 with its values
 // advanced, the right end to right_edge. False when the row lies wholly left
 // of column 0 or right of right_edge. The plain rule, one row at a time.
-bool perspective_row(const PerspectiveSetup& setup, float r, float right_edge, PerspectiveRow* row);
-// Its fast twin: perspective_row for the eight rows first_row, first_row + 1,
+bool perspective_row_plain(const PerspectiveSetup& setup, float r, float right_edge, PerspectiveRow* row);
+// Its fast twin: perspective_row_plain for the eight rows first_row, first_row + 1,
 // ... at once, lane k holding row first_row + k; rows after last_row count as
 // not drawn. Returns the drawn rows as bits, bit k for lane k.
 struct PerspectiveRows {
@@ -100,5 +155,5 @@ struct PerspectiveRows {
 
     PerspectiveRow row(int k) const { return {xl[k], uwl[k], vwl[k], wl[k], xr[k]}; }
 };
-unsigned perspective_rows(const PerspectiveSetup& setup, float first_row, float last_row, float right_edge,
+unsigned perspective_row_fast(const PerspectiveSetup& setup, float first_row, float last_row, float right_edge,
                           PerspectiveRows* rows);

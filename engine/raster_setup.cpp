@@ -124,7 +124,7 @@ bool set_up_perspective(PerspectiveSetup* s) {
 
 // The ends of row r, the plain rule. Edges are interpolated anew from the
 // corners in every row, not stepped.
-bool perspective_row(const PerspectiveSetup& s, float r, float right_edge, PerspectiveRow* row) {
+bool perspective_row_plain(const PerspectiveSetup& s, float r, float right_edge, PerspectiveRow* row) {
     const TriVertex* t = g_tri;
     // The long edge runs from corner 0 to 2.
     const EdgePoint on_long = between(corner(s, 0), corner(s, 2), (r - t[0].y) / (t[2].y - t[0].y));
@@ -154,10 +154,10 @@ bool perspective_row(const PerspectiveSetup& s, float r, float right_edge, Persp
     return true;
 }
 
-// The fast twin of perspective_row: eight rows side by side, lane k holding
-// row first_row + k. Each lane takes perspective_row's branches as
+// The fast twin of perspective_row_plain: eight rows side by side, lane k holding
+// row first_row + k. Each lane takes perspective_row_plain's branches as
 // selections between the same float operations on the same operands.
-RETRACE_CPU_CLONES unsigned perspective_rows(const PerspectiveSetup& s, float first_row, float last_row,
+RETRACE_CPU_CLONES unsigned perspective_row_fast(const PerspectiveSetup& s, float first_row, float last_row,
                                              float right_edge, PerspectiveRows* rows) {
     const TriVertex* t = g_tri;
     const Floats8 r = first_row + Floats8{0, 1, 2, 3, 4, 5, 6, 7};

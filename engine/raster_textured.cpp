@@ -3,7 +3,7 @@
 // trunc(xr - xl) + 1 pixels from column trunc(xl). u and v are divided exactly
 // at the ends of 16-pixel spans and stepped in 8.8 fixed point between them.
 //
-// The rule is written out plainly first (draw_span_plain, draw_row_plain,
+// The rule is written out plainly first (draw_span_plain, draw_textured_row_plain,
 // fill_textured_triangle_plain); its fast twin below sets up eight rows at a
 // time and draws their spans in batches, eight pixels a step.
 
@@ -48,12 +48,9 @@ bool same_point(const TriVertex& a, const TriVertex& b) {
     return a.x == b.x && a.y == b.y;
 }
 
-constexpr bool power_of_two(int n) {
-    return n > 0 && (n & (n - 1)) == 0;
-}
-
 Texture texture_of(const std::uint32_t* texels, int width, int height) {
-    assert(texels != nullptr && power_of_two(width) && power_of_two(height));
+    assert(texels != nullptr && width > 0 && height > 0 && std::has_single_bit(static_cast<unsigned>(width)) &&
+           std::has_single_bit(static_cast<unsigned>(height)));
     return {texels, width, height, std::countr_zero(static_cast<unsigned>(width))};
 }
 
@@ -72,7 +69,7 @@ inline bool set_up_textured(PerspectiveSetup* setup) {
 // One span: `pixels` pixels from pixel first_pixel (row * 320 + column), the
 // texel column and row uf, vf in 8.8 fixed point, stepped by duf, dvf; the
 // depth wp, stepped by dwp.
-struct Span {
+struct TexturedSpan {
     int first_pixel, pixels;
     std::int32_t uf, vf, duf, dvf;
     float wp, dwp;
@@ -83,7 +80,7 @@ struct Span {
 // of the texel at row (vf >> 8) & (height - 1), column (uf >> 8) &
 // (width - 1), its fourth byte unchanged. Then uf, vf and wp step, whether or
 // not the pixel was drawn.
-void draw_span_plain(const Span& span, const Texture& tex) {
+void draw_span_plain(const TexturedSpan& span, const Texture& tex) {
     std::int32_t uf = span.uf, vf = span.vf;
     float wp = span.wp;
     for (int i = 0; i < span.pixels; ++i) {
@@ -109,7 +106,7 @@ constexpr int kSpanPixels = 16;  // u and v are divided exactly every 16 pixels
 // the row a column early; undefined or reversed ends give n <= 0), starting
 // from the values at xl itself, with u = uw * (1 / w) and v likewise. Every
 // span starts at the whole texel part of u and v, their fraction dropped.
-void draw_row_plain(const PerspectiveSetup& s, int r, const PerspectiveRow& row, const Texture& tex) {
+void draw_textured_row_plain(const PerspectiveSetup& s, int r, const PerspectiveRow& row, const Texture& tex) {
     int n = trunc_to_int(row.xr - row.xl) + 1;
     if (n <= 0) return;
     int p = r * kFrameWidth + trunc_to_int(row.xl);
@@ -149,7 +146,7 @@ void fill_textured_triangle_plain(const std::uint32_t* texels, int width, int he
     const auto last = static_cast<float>(trunc_to_int(g_tri[2].y));
     for (float r = first_fill_row(g_tri[0].y, 0.0f); r <= last && r <= 199.0f; r += 1.0f) {
         PerspectiveRow row;
-        if (perspective_row(setup, r, 319.0f, &row)) draw_row_plain(setup, trunc_to_int(r), row, tex);
+        if (perspective_row_plain(setup, r, 319.0f, &row)) draw_textured_row_plain(setup, trunc_to_int(r), row, tex);
     }
 }
 
@@ -212,7 +209,7 @@ template <int kPixels>
 // texel, and lanes past the span's end (kMasked), like those behind the depth
 // buffer, write back what they read.
 template <int kSteps, bool kMasked>
-[[gnu::always_inline]] inline void draw_span_lanes(const SpanBatch& b, int j, const Texture& tex) {
+[[gnu::always_inline]] inline void draw_span_fast(const SpanBatch& b, int j, const Texture& tex) {
     const int first = b.first_pixel[j], count = b.pixels[j];
     const Words8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
     // uf + i * duf at pixel i, in 32-bit wrapping arithmetic: the plain
@@ -264,7 +261,7 @@ template <int kSteps, bool kMasked>
     for (int j = 0; j < b.size; ++j) {
         // A whole span ends inside the frame, so it has its 16 pixels.
         if (!kMasked || b.first_pixel[j] + kPixels <= kFramePixels)
-            draw_span_lanes<kSteps, kMasked>(b, j, tex);
+            draw_span_fast<kSteps, kMasked>(b, j, tex);
         else
             draw_span_of_batch(b, j, tex);
     }
@@ -339,11 +336,11 @@ template <typename Vector>
     out = reinterpret_cast<Ints8>(reinterpret_cast<Words8>(out) * static_cast<std::uint32_t>(factor));
 }
 
-// The fast twin of draw_row_plain: eight rows of one triangle side by side,
-// row first_row + k in lane k, each lane computing what draw_row_plain
+// The fast twin of draw_textured_row_plain: eight rows of one triangle side by side,
+// row first_row + k in lane k, each lane computing what draw_textured_row_plain
 // computes for its row, in the same float operations, and handing its spans
 // to the batches.
-RETRACE_CPU_CLONES void draw_rows(const PerspectiveSetup& s, int first_row, const PerspectiveRows& ends,
+RETRACE_CPU_CLONES void draw_textured_row_fast(const PerspectiveSetup& s, int first_row, const PerspectiveRows& ends,
                                   unsigned drawn_rows, const Texture& tex, RowBatches& batches) {
     Floats8 xl, xr, uw, vw, w;
     std::memcpy(&xl, ends.xl, sizeof xl);
@@ -405,7 +402,7 @@ RETRACE_CPU_CLONES void draw_rows(const PerspectiveSetup& s, int first_row, cons
 }
 
 // Whether the sorted g_tri lies wholly beside the screen, so that
-// perspective_row would take none of its rows. The rows drawn run from
+// perspective_row_plain would take none of its rows. The rows drawn run from
 // trunc(y0) + 1 (row 0 for y0 < 0) to trunc(y2); when the bottom corner is at
 // row 0 or below it (y2 >= 0), every one of them lies between the top and
 // bottom corners, and each row end is a point a + (b - a) * t of an edge with
@@ -437,8 +434,8 @@ void fill_textured_triangle_fast(const std::uint32_t* texels, int width, int hei
     const float last = std::min(static_cast<float>(trunc_to_int(g_tri[2].y)), 199.0f);
     for (float r = first_fill_row(g_tri[0].y, 0.0f); r <= last; r += kLanes) {
         PerspectiveRows ends;
-        const unsigned drawn = perspective_rows(setup, r, last, 319.0f, &ends);
-        if (drawn != 0) draw_rows(setup, trunc_to_int(r), ends, drawn, tex, batches);
+        const unsigned drawn = perspective_row_fast(setup, r, last, 319.0f, &ends);
+        if (drawn != 0) draw_textured_row_fast(setup, trunc_to_int(r), ends, drawn, tex, batches);
     }
     draw_whole_batch(batches.whole, tex);
     draw_long_batch(batches.long_last, tex);

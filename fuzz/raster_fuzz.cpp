@@ -16,6 +16,7 @@
 #include "engine/engine.h"
 #include "fuzz/fuzz_support.h"
 #include "image/image.h"
+#include "engine/raster_internal.h"
 
 namespace {
 

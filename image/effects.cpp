@@ -9,7 +9,7 @@
 // plain form's byte rule. The entry runs the plain form in a build with
 // RETRACE_PLAIN (kPlainForms), else the fast one.
 #include "simd/lanes.h"
-#include "image/image.h"
+#include "image/image_internal.h"
 #include "simd/cpu_clones.h"
 
 #include <algorithm>
@@ -40,7 +40,7 @@ static const std::uint8_t* bytes_of(const std::uint32_t* pixels) {
 // ---- max(0, byte - amount): fade_buffer, noisy_copy's rows, fade_copy ---------
 
 // dst[i] = max(0, src[i] - amount) for count bytes; src may be dst.
-static void subtract_clamped_plain(const std::uint8_t* src, std::uint8_t* dst, int count, std::uint8_t amount) {
+void subtract_clamped_plain(const std::uint8_t* src, std::uint8_t* dst, int count, std::uint8_t amount) {
     for (int i = 0; i < count; ++i) dst[i] = static_cast<std::uint8_t>(std::max(0, src[i] - amount));
 }
 
@@ -84,10 +84,6 @@ void noisy_copy(const std::uint32_t* source, std::uint32_t* destination) {
         const std::uint8_t r = std::uint8_t(next_noise() % 128);
         subtract_clamped(src + row * kRowBytes, dst + row * kRowBytes, kRowBytes, r);
     }
-}
-
-void fade_copy_plain(const std::uint32_t* source, int level, std::uint32_t* destination) {
-    subtract_clamped_plain(bytes_of(source), bytes_of(destination), kFrameBytes, fade_amount(level));
 }
 
 void fade_copy(const std::uint32_t* source, int level, std::uint32_t* destination) {

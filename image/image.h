@@ -75,9 +75,9 @@ void expand_palette(const std::uint8_t* indices, std::uint32_t* dst, int count);
 
 // Whole-frame effects. Each buffer is 64000 pixels (256000 bytes) and every
 // byte, the fourth one of each pixel included, gets the same rule. An effect
-// with a fast loop has its plain form beside it (named _plain): the same
-// rule, one byte after another, which a build with RETRACE_PLAIN runs in its
-// place.
+// with a fast loop has its plain form (named _plain, in image/image_internal.h):
+// the same rule, one byte after another, which a build with RETRACE_PLAIN runs
+// in its place.
 
 // buffer[i] = max(0, buffer[i] - level); the scenes pass 0..255, a level below
 // 0 leaves the buffer as it is.
@@ -93,25 +93,19 @@ void noisy_copy(const std::uint32_t* source, std::uint32_t* destination);
 void add_to_frame(const std::uint32_t* source);
 // g_frame[i] = min(255, a[i] + b[i]): a copy and an add in one pass.
 void add_to_frame_from(const std::uint32_t* a, const std::uint32_t* b);
-void add_to_frame_from_plain(const std::uint32_t* a, const std::uint32_t* b);
 // A copy of source into destination, then fade_buffer(level, destination),
-// in one pass; destination may be source itself. The plain form is also that
-// of fade_buffer and of noisy_copy's rows, which share the fast loop.
+// in one pass; destination may be source itself.
 void fade_copy(const std::uint32_t* source, int level, std::uint32_t* destination);
-void fade_copy_plain(const std::uint32_t* source, int level, std::uint32_t* destination);
 // fade_copy(source, level, faded), then add_to_frame(faded), in one pass;
 // faded may be source itself, but not g_frame.
 void add_faded_to_frame(const std::uint32_t* source, int level, std::uint32_t* faded);
 // The same over a copy of base: g_frame[i] = min(255, base[i] + faded[i]).
 void add_faded_to_frame_from(const std::uint32_t* base, const std::uint32_t* source, int level,
                              std::uint32_t* faded);
-void add_faded_to_frame_from_plain(const std::uint32_t* base, const std::uint32_t* source, int level,
-                                   std::uint32_t* faded);
 // g_frame[i] = min(255, g_frame[i] + amount) for amount >= 0.
 void brighten_frame(int amount);
 // The same over count bytes from bytes, for layers that brighten part of a row.
 void brighten_bytes(std::uint8_t* bytes, int count, int amount);
-void brighten_bytes_plain(std::uint8_t* bytes, int count, int amount);
 // g_prev_frame = g_frame.
 void save_prev_frame();
 // g_frame[i] = (g_frame[i] + g_prev_frame[i]) / 2, rounded down: the plain
@@ -128,4 +122,3 @@ inline std::uint8_t add_saturated(std::uint8_t a, std::uint8_t b) {
 // count pixels of in added to out: blue, green and red each by add_saturated,
 // the fourth byte of out kept.
 void add_colours_saturated(std::uint32_t* out, const std::uint32_t* in, int count);
-void add_colours_saturated_plain(std::uint32_t* out, const std::uint32_t* in, int count);

@@ -8,6 +8,9 @@ set(backend_sources
   host/audio_sdl.cpp
   host/png_file.cpp
   host/recorder.cpp
+  host/recorder_encoder.cpp
+  host/recorder_files.cpp
+  host/recorder_progress.cpp
   host/video_planes.cpp
   host/picture_scaler.cpp
   host/scale_taps.cpp

@@ -14,7 +14,7 @@
 #include "simd/lanes.h"
 #include "image/image.h"
 #include "simd/cpu_clones.h"
-#include "scenes/dither_grid.h"
+#include "scenes/dither_grid_internal.h"
 
 // Bound to the embedded bytes themselves: a table of another size does not compile.
 const std::uint8_t (&g_dither_glyphs)[kDitherGlyphBytes] = g_asset_dither_glyphs_bin;
@@ -90,7 +90,7 @@ void overlay_picture() {
 // by overlay_picture: each glyph row goes out as one 8-pixel word from
 // kGlyphRowPixels, with the picture laid over the word before it is stored;
 // the fourth byte of every frame pixel stays.
-RETRACE_CPU_CLONES static void expand_cells(const std::uint32_t* picture) {
+RETRACE_CPU_CLONES static void expand_cells_fast(const std::uint32_t* picture) {
     for (int i = 0; i < kCellRows; ++i) {
         // The glyph of each cell pair, then the frame rows it covers, left to right.
         const std::uint8_t* cells = g_cell_shade + i * kCellColumns;
@@ -125,7 +125,7 @@ void expand_cells_dithered() {
     if constexpr (kPlainForms)
         expand_cells_dithered_plain();
     else
-        expand_cells(nullptr);
+        expand_cells_fast(nullptr);
 }
 
 void expand_cells_under_picture() {
@@ -133,7 +133,7 @@ void expand_cells_under_picture() {
         expand_cells_dithered_plain();
         overlay_picture();
     } else {
-        expand_cells(g_texture);
+        expand_cells_fast(g_texture);
     }
 }
 

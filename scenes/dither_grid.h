@@ -1,10 +1,11 @@
 // The dithered cell grid that scenes 4, 5 and 7 draw through rasterizer C:
-// sixteen grey levels shown as black and white glyphs.
+// sixteen grey levels shown as black and white glyphs. The plain forms of the
+// expansions are in scenes/dither_grid_internal.h.
 #pragma once
 
 #include <cstdint>
 
-constexpr int kTopLevel = 15;            // cell values run 0..15 from g_env_map
+constexpr int kTopLevel = 15;            // cell values run 0..15 from the environment map
 constexpr int kDitherGlyphBytes = 1024;  // 4 rows of 256 glyphs
 constexpr int kOverlayDark = 4;          // overlay pixels with every colour byte at most this let the dither show
 
@@ -17,16 +18,9 @@ extern const std::uint8_t (&g_dither_glyphs)[kDitherGlyphBytes];
 // is glyph left + 16*right at frame columns 8j..8j+7, rows 4i..4i+3, white or
 // black in blue, green and red; the fourth bytes stay. Cells must hold 0..15.
 void expand_cells_dithered();
-// Its plain form, one pixel after another: glyph byte b = g_dither_glyphs[256l
-// + left + 16*right] for glyph row l, and pixel p of that row white if bit 7 - p
-// of b is 1, else black.
-void expand_cells_dithered_plain();
-// g_texture as a 320x200 picture over g_frame: its pixels with a colour byte
-// above kOverlayDark replace the frame's blue, green and red. A plain form,
-// one pixel after another; the scenes lay the picture in the expansion below.
-void overlay_picture();
-// expand_cells_dithered, then overlay_picture, in one pass; those two are its
-// plain form.
+// expand_cells_dithered, then g_texture as a 320x200 picture over g_frame,
+// in one pass: the picture's pixels with a colour byte above kOverlayDark
+// replace the frame's blue, green and red.
 void expand_cells_under_picture();
 // Every cell value less amount (>= 0), at least 0.
 void darken_cells(int amount);

@@ -13,7 +13,7 @@
 #include "simd/lanes.h"
 #include "image/image.h"
 #include "simd/cpu_clones.h"
-#include "scenes/scene2.h"
+#include "scenes/scene2_internal.h"
 #include "scenes/sprites.h"
 #include "scenes/animation.h"
 #include "shell/shell.h"
@@ -220,7 +220,7 @@ void add_strip_band_plain(std::uint8_t phase, int row) {
 // Fast twin of add_strip_band_plain: runs of whole strip columns, t from phase
 // + 1 (an 8-bit sum) to 249 and then from 0, each added by
 // add_colours_saturated.
-static void add_strip_band_runs(std::uint8_t phase, int row) {
+static void add_strip_band_fast(std::uint8_t phase, int row) {
     const std::uint32_t* strip = g_prev_frame.pixels;
     int first = static_cast<std::uint8_t>(phase + 1);
     if (first > kBandPhaseTop) first = 0;
@@ -241,7 +241,7 @@ void add_strip_band(std::uint8_t phase, int row) {
     if constexpr (kPlainForms)
         add_strip_band_plain(phase, row);
     else
-        add_strip_band_runs(phase, row);
+        add_strip_band_fast(phase, row);
 }
 
 static void add_bands() {

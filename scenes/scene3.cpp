@@ -10,8 +10,9 @@
 
 #include "embedded_assets.h"
 #include "engine/engine.h"
+#include "scenes/mesh_buffers.h"
 #include "image/image.h"
-#include "scenes/scene3.h"
+#include "scenes/scene3_internal.h"
 #include "scenes/sprites.h"
 #include "scenes/animation.h"
 #include "shell/shell.h"
@@ -68,15 +69,11 @@ void scene3_setup() {
     // The sprite sphere and the large sphere share g_faces_a; the large one's
     // counts are kept, since the blob's load overwrites the globals.
     load_mesh(g_asset_mesh_sphere_3ds, g_verts_a, g_faces_a, kSpriteScale);
-    load_mesh(g_asset_mesh_sphere_3ds, g_verts_b, g_faces_a, kSphereScale);
-    g_saved_vertex_count = g_mesh_vertex_count;
-    g_saved_face_count = g_mesh_face_count;
-    compute_normal_xy(g_verts_b, g_faces_a, g_mesh_face_count, g_saved_vertex_count);
-    std::memcpy(g_normal_xy_b, g_normal_xy, sizeof(float) * 2 * static_cast<std::size_t>(g_saved_vertex_count));
-
-    load_mesh(g_asset_mesh_sphere_3ds, g_verts_c, g_faces_b, kBlobScale);
-    compute_normal_xy(g_verts_c, g_faces_b, g_mesh_face_count, g_mesh_vertex_count);
-    std::memcpy(g_normal_xy_a, g_normal_xy, sizeof(float) * 2 * static_cast<std::size_t>(g_mesh_vertex_count));
+    const MeshCounts sphere =
+        load_mesh_with_normals(g_asset_mesh_sphere_3ds, g_verts_b, g_faces_a, kSphereScale, g_normal_xy_b);
+    g_saved_vertex_count = sphere.vertex_count;
+    g_saved_face_count = sphere.face_count;
+    load_mesh_with_normals(g_asset_mesh_sphere_3ds, g_verts_c, g_faces_b, kBlobScale, g_normal_xy_a);
 
     g_view_dist = kViewDist;
     g_fov = kFov;

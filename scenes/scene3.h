@@ -1,18 +1,6 @@
-// Scene 3's loop pieces and the state they move, reachable from the tests so
-// that its phases can be driven from a scripted song position.
+// Scene 3 as the sequence runs it: a pulsing blob inside a huge textured
+// sphere, glows around it and a scrolling column of credits.
 #pragma once
-
-struct Scene3State {
-    float orbit_a;      // radians: the camera's angle around the z axis
-    float orbit_b;      // radians: the camera's height angle
-    float angle_x;      // radians: the three meshes' turn about x
-    float angle_y;      // radians: about y
-    float angle_z;      // radians: about z
-    float pulse_phase;  // radians: phase of the blob's wave at vertex 0
-    int strip_row;      // 0..378: the strip's top source row, one row a tick
-    int strip_level;    // 255 down to 0 from position 12: darkening of the strip
-};
-extern Scene3State g_scene3;  // written by scene3_setup and scene3_per_tick
 
 // Decodes the sprite, the texture and the strip, loads the three copies of the
 // sphere with the normals of two of them saved, sets the camera and the start
@@ -20,17 +8,3 @@ extern Scene3State g_scene3;  // written by scene3_setup and scene3_per_tick
 void scene3_setup();
 void scene3_draw();
 void scene3_per_tick();
-
-// g_verts_world[i] = g_verts_c[i] times a whole factor 170..850 that follows a
-// wave travelling along the vertex order from phase, plus a fixed sin 2i offset.
-void pulse_blob(float phase);
-// The large sphere's inside (g_faces_a, g_saved_face_count faces) and the
-// blob's outside (g_faces_b, g_mesh_face_count faces), both from g_verts_out.
-void draw_sphere_mesh();
-void draw_blob_mesh();
-// A glow sprite centred on every second vertex of g_verts_out, behind the
-// depth already in g_zbuffer.
-void draw_sphere_sprites();
-// Screen row k of g_scratch, pixels 10..169, gets the 160-pixel row
-// (start_row + 1 + k) mod 379 of the strip in g_picture_a.
-void copy_strip(int start_row);

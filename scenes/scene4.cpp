@@ -6,12 +6,12 @@
 // position 19 the whole picture fades to black; the scene ends at position 20.
 
 #include <cmath>
-#include <cstring>
 
 #include "embedded_assets.h"
 #include "engine/engine.h"
+#include "scenes/mesh_buffers.h"
 #include "image/image.h"
-#include "scenes/scene4.h"
+#include "scenes/scene4_internal.h"
 #include "scenes/dither_grid.h"
 #include "scenes/animation.h"
 #include "shell/shell.h"
@@ -59,11 +59,10 @@ void scene4_setup() {
                sizeof g_asset_scene4_overlay_pcx);
     expand_palette(g_pcx_pixels, g_texture, kFramePixels);
 
-    load_mesh(g_asset_mesh_sphere_3ds, g_verts_b, g_faces_a, kSphereScale);
-    g_saved_vertex_count = g_mesh_vertex_count;
-    g_saved_face_count = g_mesh_face_count;
-    compute_normal_xy(g_verts_b, g_faces_a, g_saved_face_count, g_saved_vertex_count);
-    std::memcpy(g_normal_xy_a, g_normal_xy, sizeof(float) * 2 * static_cast<std::size_t>(g_saved_vertex_count));
+    const MeshCounts sphere =
+        load_mesh_with_normals(g_asset_mesh_sphere_3ds, g_verts_b, g_faces_a, kSphereScale, g_normal_xy_a);
+    g_saved_vertex_count = sphere.vertex_count;
+    g_saved_face_count = sphere.face_count;
 
     load_mesh(g_asset_mesh_torus_3ds, g_verts_c, g_faces_b, kRingScale);
     g_view_dist = kViewDist;

@@ -13,10 +13,11 @@
 
 #include "embedded_assets.h"
 #include "engine/engine.h"
+#include "scenes/mesh_buffers.h"
 #include "image/image.h"
 #include "simd/cpu_clones.h"
 #include "simd/lanes.h"
-#include "scenes/scene5.h"
+#include "scenes/scene5_internal.h"
 #include "scenes/dither_grid.h"
 #include "scenes/animation.h"
 #include "shell/shell.h"

@@ -9,8 +9,9 @@
 
 #include "embedded_assets.h"
 #include "engine/engine.h"
+#include "scenes/mesh_buffers.h"
 #include "image/image.h"
-#include "scenes/scene6.h"
+#include "scenes/scene6_internal.h"
 #include "scenes/animation.h"
 #include "shell/shell.h"
 
@@ -60,17 +61,7 @@ void scene6_setup() {
 
 // ---- drawing --------------------------------------------------------------------
 
-void draw_flat_mesh() {
-    for (int i = 0; i < g_mesh_face_count; ++i) {
-        const MeshFace& face = g_faces_b[i];
-        const int corners[3] = {face.a, face.b, face.c};
-        for (int k = 0; k < 3; ++k) {
-            const Vec3& p = g_verts_out[corners[k]];
-            g_tri[k] = {p.x, p.y, p.z, 0.0f, 0.0f};
-        }
-        draw_flat_triangle(kWallBlue, kWallGreen, kWallRed, 1);
-    }
-}
+void draw_tunnel() { draw_mesh_flat(g_faces_b, g_mesh_face_count, kWallBlue, kWallGreen, kWallRed); }
 
 // Every byte of a bar, the fourth one of each pixel included, gets
 // add_saturated(byte, level).
@@ -105,7 +96,7 @@ void scene6_draw() {
     place_camera();
     std::memset(g_zbuffer, 0, sizeof g_zbuffer);
     transform_to_view(g_verts_c, g_verts_out, g_mesh_vertex_count);
-    draw_flat_mesh();
+    draw_tunnel();
     if (g_music_row % 4 == kDarkRowPhase) fade_buffer(kDarkening, g_frame.pixels);
     draw_bands(g_scene6.band_phase);
 }

@@ -13,7 +13,7 @@
 #include "simd/lanes.h"
 #include "image/image.h"
 #include "simd/cpu_clones.h"
-#include "scenes/scene8.h"
+#include "scenes/scene8_internal.h"
 #include "scenes/animation.h"
 #include "shell/shell.h"
 
@@ -135,7 +135,7 @@ void add_wave_picture(const std::uint32_t* picture, float phase) {
 // fade_buffer(darkening, g_frame), in one pass of 32 bytes a step: each
 // finished block is averaged with g_prev_frame's, kept there as the trail's
 // next frame, and shown in g_frame darkened, max(0, byte - darkening).
-RETRACE_CPU_CLONES static void add_wave_rows_to_trail(const std::uint32_t* picture, float phase,
+RETRACE_CPU_CLONES static void add_wave_picture_to_trail_fast(const std::uint32_t* picture, float phase,
                                                      std::uint8_t darkening) {
     const auto* in = reinterpret_cast<const std::uint8_t*>(picture);
     std::uint8_t* out = frame_bytes(g_frame);
@@ -172,7 +172,7 @@ void add_wave_picture_to_trail(const std::uint32_t* picture, float phase, int da
         save_prev_frame();
         fade_buffer(darkening, g_frame.pixels);
     } else {
-        add_wave_rows_to_trail(picture, phase, fade_amount(darkening));
+        add_wave_picture_to_trail_fast(picture, phase, fade_amount(darkening));
     }
 }
 

@@ -16,7 +16,7 @@
 
 #include "engine/engine.h"
 #include "image/image.h"
-#include "scenes/sprites.h"
+#include "scenes/sprites_internal.h"
 #include "simd/lanes.h"
 #include "simd/cpu_clones.h"
 
@@ -104,10 +104,10 @@ void add_flare_plain(const GlowChannels& from, int x, int y) {
 // The columns c of a square of side pixels at screen column x with 0 <= x + c
 // < kFrameWidth, as first and one past the last (64-bit, so a corner near the
 // int range cannot overflow); likewise for rows.
-struct Span {
+struct ScreenRange {
     int first, end;
 };
-[[gnu::always_inline]] inline Span on_screen(int x, int side, int screen_side) {
+[[gnu::always_inline]] inline ScreenRange on_screen(int x, int side, int screen_side) {
     const std::int64_t first = std::clamp<std::int64_t>(-std::int64_t{x}, 0, side);
     const std::int64_t end = std::clamp<std::int64_t>(screen_side - std::int64_t{x}, first, side);
     return {static_cast<int>(first), static_cast<int>(end)};
@@ -116,12 +116,12 @@ struct Span {
 constexpr int kSpriteBlocks = kSpriteSide / kLanes;
 
 // g_sprite's pixels with their bytes moved for the mapping, and each row's
-// first and last blocks of eight that are not all black. The plain form reads
-// g_sprite through the channels alone.
+// first and last blocks of eight that are not all black: the whole record in
+// every build, though the plain form of the add reads g_sprite through the
+// channels alone.
 template <typename M>
 [[gnu::always_inline]] inline void map_sprite(MappedSprite& out) {
     out.channels = M::kChannels;
-    if constexpr (kPlainForms) return;
     for (int r = 0; r < kSpriteSide; ++r) {
         int first = kSpriteBlocks, last = -1;
         for (int b = 0; b < kSpriteBlocks; ++b) {
@@ -145,10 +145,10 @@ template <typename M>
 // Fast twin of add_sprite_plain: the mapped pixels 8 at a time, each lane
 // passing the depth test on its own. Black pixels add nothing, so each row is
 // added only between its first and last blocks that are not all black.
-[[gnu::always_inline]] inline void add_sprite_rows(const MappedSprite& sprite, int x, int y, float depth) {
+[[gnu::always_inline]] inline void add_sprite_fast(const MappedSprite& sprite, int x, int y, float depth) {
     std::uint8_t* frame = frame_bytes(g_frame);
-    const Span rows = on_screen(y, kSpriteSide, kFrameHeight);
-    const Span cols = on_screen(x, kSpriteSide, kFrameWidth);
+    const ScreenRange rows = on_screen(y, kSpriteSide, kFrameHeight);
+    const ScreenRange cols = on_screen(x, kSpriteSide, kFrameWidth);
     if (cols.first == cols.end) return;  // then x is within a square of the screen
     const Floats8 depths = Floats8{} + depth;
     for (int r = rows.first; r < rows.end; ++r) {
@@ -175,12 +175,11 @@ template <typename M>
 static_assert(kFlareDrawn == kLanes);
 
 // The drawn texels of g_flare, every second row and column, with their bytes
-// moved for the mapping. The plain form reads g_flare through the channels
-// alone.
+// moved for the mapping: the whole record in every build, though the plain
+// form of the add reads g_flare through the channels alone.
 template <typename M>
 [[gnu::always_inline]] inline void map_flare(MappedFlare& out) {
     out.channels = M::kChannels;
-    if constexpr (kPlainForms) return;
     for (int k = 0; k < kFlareDrawn; ++k) {
         const std::uint8_t* texels = g_flare + 4 * (2 * k * kFlareSide);
         Words8 left, right;
@@ -201,10 +200,10 @@ template <typename M>
 
 // Fast twin of add_flare_plain: each mapped row of 8 pixels in one step. Rows
 // that lie across the screen's left or right edge go pixel by pixel.
-[[gnu::always_inline]] inline void add_flare_rows(const MappedFlare& flare, int x, int y) {
+[[gnu::always_inline]] inline void add_flare_fast(const MappedFlare& flare, int x, int y) {
     std::uint8_t* frame = frame_bytes(g_frame);
-    const Span rows = on_screen(y, kFlareDrawn, kFrameHeight);
-    const Span cols = on_screen(x, kFlareDrawn, kFrameWidth);
+    const ScreenRange rows = on_screen(y, kFlareDrawn, kFrameHeight);
+    const ScreenRange cols = on_screen(x, kFlareDrawn, kFrameWidth);
     if (cols.first == cols.end) return;  // then x is within a square of the screen
     const bool whole_rows = cols.first == 0 && cols.end == kFlareDrawn;
     if (whole_rows && rows.first == 0 && rows.end == kFlareDrawn) {
@@ -240,7 +239,7 @@ RETRACE_CPU_CLONES void add_mapped_sprite(const MappedSprite& sprite, int x, int
     if constexpr (kPlainForms)
         add_sprite_plain(sprite.channels, x, y, depth);
     else
-        add_sprite_rows(sprite, x, y, depth);
+        add_sprite_fast(sprite, x, y, depth);
 }
 
 void add_flare_bgr(int x, int y) { add_flare_plain(Bgr::kChannels, x, y); }
@@ -253,5 +252,5 @@ RETRACE_CPU_CLONES void add_mapped_flare(const MappedFlare& flare, int x, int y)
     if constexpr (kPlainForms)
         add_flare_plain(flare.channels, x, y);
     else
-        add_flare_rows(flare, x, y);
+        add_flare_fast(flare, x, y);
 }

@@ -1,4 +1,6 @@
-// The glow sprites that scenes 1 and 3 add over their pictures.
+// The glow sprites that scenes 1 and 3 add over their pictures, and the glow
+// flares of scene 2. Their plain forms, one pixel after another, are in
+// scenes/sprites_internal.h.
 #pragma once
 
 #include <cstdint>
@@ -11,22 +13,17 @@ struct GlowChannels {
     int to_blue, to_green, to_red;
 };
 
-// Each adds the 64x64 g_sprite into g_frame with its top-left corner at screen
-// column x, row y, wherever g_zbuffer holds at most depth (1/(z + D), larger
-// is nearer; the depth buffer is only read). Sums saturate per channel, the
-// fourth byte of the frame stays, and rows and columns off the screen are
-// clipped. The three differ in which sprite channel goes to which frame
-// channel; the name lists the sprite channels that frame blue, green and red
-// get. These are the plain forms, one pixel after another: the scenes add
-// their sprites in the two steps below.
-void add_sprite_bgr(int x, int y, float depth);  // as stored
-void add_sprite_rgb(int x, int y, float depth);  // red and blue swapped
-void add_sprite_grb(int x, int y, float depth);  // blue <- green, green <- red, red <- blue
-// The same in two steps, for many sprites of one mapping: g_sprite with its
-// bytes moved once (and each row's stretch that is not black noted), then
-// added at each corner. The plain form of the add reads g_sprite itself
-// through the mapping's channels: the two agree while g_sprite stays as it
-// was mapped.
+// A sprite is added in two steps, for many sprites of one mapping: g_sprite
+// with its bytes moved once (and each row's stretch that is not black noted),
+// then added at each corner. The add puts the 64x64 sprite into g_frame with
+// its top-left corner at screen column x, row y, wherever g_zbuffer holds at
+// most depth (1/(z + D), larger is nearer; the depth buffer is only read).
+// Sums saturate per channel, the fourth byte of the frame stays, and rows and
+// columns off the screen are clipped. The name of a mapping lists the sprite
+// channels that frame blue, green and red get: bgr as stored, rgb with red
+// and blue swapped, grb with blue <- green, green <- red, red <- blue. The
+// plain form of the add reads g_sprite itself through the mapping's channels:
+// the two agree while g_sprite stays as it was mapped.
 struct MappedSprite {
     std::uint32_t pixels[kSpriteSide * kSpriteSide];
     std::uint8_t first_pixel[kSpriteSide], end_pixel[kSpriteSide];  // the row's columns that are not all black
@@ -45,15 +42,12 @@ constexpr int kFlareSide = 16;     // texels of g_flare per row and column
 // p^2 for p = sin(j pi/16) sin(i pi/16), byte 3 = 0; written by build_flare.
 extern std::uint8_t g_flare[kFlareSide * kFlareSide * 4];
 
-// Every second texel row and column of g_flare, top-left corner at (x, y),
-// added with saturation and clipped to the screen; bgr adds texel bytes 0, 1,
-// 2 to frame blue, green, red, grb adds bytes 1, 2, 0. The plain forms, one
-// pixel after another: scene 2 adds its flares in the two steps below.
-void add_flare_bgr(int x, int y);
-void add_flare_grb(int x, int y);
-// The same in two steps, for many flares of one mapping: the drawn texels
-// with their bytes moved once, then added at each corner; the plain form of
-// the add reads g_flare through the channels, as for the sprites.
+// A flare is added in two steps as well: its drawn texels, every second
+// texel row and column of g_flare, with their bytes moved once, then added at
+// each corner (x, y) with saturation and clipped to the screen; bgr adds
+// texel bytes 0, 1, 2 to frame blue, green, red, grb adds bytes 1, 2, 0. The
+// plain form of the add reads g_flare through the channels, as for the
+// sprites.
 constexpr int kFlareDrawn = kFlareSide / 2;  // every second texel row and column
 struct MappedFlare {
     std::uint32_t rows[kFlareDrawn][kFlareDrawn];

@@ -7,9 +7,11 @@
 # status, the input that caused it kept in build-fuzz/artifacts/.
 set -eu
 cd "$(dirname "$0")/.."
+. scripts/build_tree.sh
 runs=${1:-2000}
 build=build-fuzz
 targets="bmp_fuzz pcx_fuzz mesh_fuzz raster_fuzz music_fuzz"
+use_build_tree "$build" desktop
 
 cmake -S . -B "$build" -DRETRACE_FUZZ=ON -DRETRACE_TESTS=OFF -DRETRACE_BENCH=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

@@ -2,9 +2,12 @@
 # Makes the README's pictures from the program's own output: a contact sheet
 # of the eight scenes from --frames, an animated preview from --record, and
 # the player paused with its overlay, in a window on a display of its own.
-# Needs a release build, ImageMagick (montage, convert, import), ffmpeg and Xvfb.
+# Installs what it needs and builds the demo through scripts/setup.sh docs
+# (the play set-up, ImageMagick for montage, convert and import, the font of
+# the labels, and Xvfb for the player's window).
 set -eu
 cd "$(dirname "$0")/.."
+./scripts/setup.sh docs
 out=$(pwd)/docs
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -19,7 +22,7 @@ set -- "1: the sprite sphere fades in" "1: the picture flickers over it" "1: the
     "4: a dithered ring, circling spheres" "4: one bit, sixteen greys" "5: the ring split, colour and dither" \
     "6: flight through the tunnel" "7: flight along the dithered ring" "8: the breathing tower of cubes"
 for frame in "$work"/frames/*.png; do
-    convert "$frame" -filter point -resize '400x300!' -background black -fill '#d0d0ff' -pointsize 15 \
+    convert "$frame" -filter point -resize '400x300!' -background black -fill '#d0d0ff' -font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf -pointsize 15 \
         label:"$1" -gravity center -append "$work/labelled-$(basename "$frame")"
     shift
 done

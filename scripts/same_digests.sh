@@ -5,7 +5,9 @@
 # release build's digest in every display format.
 set -eu
 cd "$(dirname "$0")/.."
+. scripts/build_tree.sh
 preset=${1:?usage: same_digests.sh baseline|plain}
+use_build_tree "build-$preset" desktop
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j"$(nproc)" --target retrace >/dev/null
 for format in 1 2 3 4 5; do

@@ -6,12 +6,16 @@
 #   bench  the demo and its benchmarks
 #   test   everything the test command's steps build and run
 #   browser  the demo's web site and its tests (scripts/web.sh), on top of play
+#   docs   the README's pictures (scripts/make_readme_media.sh), on top of play
 # All three share build/: a tree that is already there is built on, never
 # configured a second time beside it. Playing builds the demo in whatever tree
 # it finds (a test tree builds the same binary); benchmarks switch the
 # benchmarks on in it; the test command configures it as the release preset.
+# build/ is locked while this runs, and configured afresh when it was made for
+# another source tree (see build_tree.sh).
 set -eu
 cd "$(dirname "$0")/.."
+. scripts/build_tree.sh
 
 # Each purpose installs its own list on top of the lists it builds on.
 # Playing: the compiler, CMake and pkg-config, the libraries the demo links,
@@ -31,6 +35,10 @@ test_packages="libgtest-dev libopenmpt-dev clang libclang-rt-14-dev git xvfb"
 # elsewhere than Debian brings its own npm); Python for the local server.
 browser_packages="emscripten chromium python3"
 command -v npm >/dev/null 2>&1 || browser_packages="$browser_packages npm"
+# The README's pictures, on top of playing (whose ffmpeg cuts the preview):
+# ImageMagick labels the frames (in DejaVu Sans) and lays out the contact
+# sheet.
+docs_packages="imagemagick fonts-dejavu-core xvfb"
 
 purpose=${1:-play}
 case $purpose in
@@ -38,11 +46,14 @@ case $purpose in
     bench) packages="$play_packages $bench_packages" ;;
     test) packages="$play_packages $bench_packages $test_packages" ;;
     browser) packages="$play_packages $browser_packages" ;;
+    docs) packages="$play_packages $docs_packages" ;;
     *)
-        echo "usage: scripts/setup.sh [play|bench|test|browser]" >&2
+        echo "usage: scripts/setup.sh [play|bench|test|browser|docs]" >&2
         exit 2
         ;;
 esac
+
+use_build_tree build desktop
 
 missing=""
 for p in $packages; do
@@ -66,7 +77,7 @@ fi
 
 jobs=$(nproc)
 case $purpose in
-    play)
+    play | docs)
         [ -f build/CMakeCache.txt ] || cmake --preset play >/dev/null
         cmake --build --preset play -j"$jobs"
         ;;

@@ -6,15 +6,27 @@
 # offline. `scripts/web.sh build` only builds it.
 set -eu
 cd "$(dirname "$0")/.."
+. scripts/build_tree.sh
+port=${PORT:-8026}
+if [ "${1:-}" != build ]; then
+    # Said before the build, not after it.
+    case $port in
+        *[!0-9]* | ??????*) port=0 ;;
+    esac
+    if [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then
+        echo "web.sh: PORT is '$PORT', not a port number from 1 to 65535: give one, e.g. PORT=8027 ./scripts/web.sh" >&2
+        exit 2
+    fi
+fi
 ./scripts/setup.sh browser
+use_build_tree build-web browser
 # Debian's emscripten runs its tools on node with Debian's node modules,
 # which a node from elsewhere does not look in by itself.
 export NODE_PATH=/usr/share/nodejs
 cmake --preset web >/dev/null
 cmake --build --preset web -j"$(nproc)"
+release_build_tree
 site=build-web/site
 echo "The site is $(pwd)/$site: $(du -sb "$site" | cut -f1) bytes"
 [ "${1:-}" = build ] && exit 0
-port=${PORT:-8026}
-echo "Serving it on http://localhost:$port/ (Ctrl+C stops)"
-exec python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port"
+exec python3 scripts/serve_site.py "$site" "$port"

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "platform/dos/dos.h"
-#include "shell/shell.h"
+#include "shell/shell_internal.h"
 
 namespace {
 

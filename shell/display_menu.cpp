@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "platform/dos/dos.h"
-#include "shell/shell.h"
+#include "shell/shell_internal.h"
 
 OutputFormat g_out_format = kFormatNone;
 std::uint32_t g_screen = 0;

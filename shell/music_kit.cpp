@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "shell/shell.h"
+#include "shell/shell_internal.h"
 
 MusicModule* g_module = nullptr;
 std::uint32_t g_play_handle = 0;

@@ -10,7 +10,7 @@
 
 #include "simd/cpu_clones.h"
 #include "platform/dos/dos.h"
-#include "shell/shell.h"
+#include "shell/shell_internal.h"
 
 namespace {
 
@@ -20,6 +20,8 @@ constexpr std::uint8_t kVerticalRetrace = 0x08;
 std::uint8_t blue(std::uint32_t p) { return static_cast<std::uint8_t>(p); }
 std::uint8_t green(std::uint32_t p) { return static_cast<std::uint8_t>(p >> 8); }
 std::uint8_t red(std::uint32_t p) { return static_cast<std::uint8_t>(p >> 16); }
+
+}  // namespace
 
 // ---- the plain forms -----------------------------------------------------------
 
@@ -66,24 +68,26 @@ void present_grey_plain(const FrameBuffer* frame) {
 
 // ---- the fast forms ------------------------------------------------------------
 
+namespace {
+
 // Fast twins of to_555_plain and to_565_plain: the accumulator's fields taken
 // straight from the pixel word with masks, so that the lines vectorise.
-std::uint16_t to_555(std::uint32_t p) {
+std::uint16_t to_555_fast(std::uint32_t p) {
     return static_cast<std::uint16_t>((p >> 9 & 0x7C00) | (p >> 6 & 0x03E0) | (p >> 3 & 0x001F));
 }
 
-std::uint16_t to_565(std::uint32_t p) {
+std::uint16_t to_565_fast(std::uint32_t p) {
     return static_cast<std::uint16_t>((p >> 8 & 0xF800) | (p >> 5 & 0x07E0) | (p >> 3 & 0x001F));
 }
 
 // The conversions run a line at a time, each line's loop built for AVX2 and
 // for the baseline.
 RETRACE_CPU_CLONES void line_to_555(const std::uint32_t* __restrict from, std::uint16_t* __restrict to) {
-    for (int x = 0; x < kFrameWidth; ++x) to[x] = to_555(from[x]);
+    for (int x = 0; x < kFrameWidth; ++x) to[x] = to_555_fast(from[x]);
 }
 
 RETRACE_CPU_CLONES void line_to_565(const std::uint32_t* __restrict from, std::uint16_t* __restrict to) {
-    for (int x = 0; x < kFrameWidth; ++x) to[x] = to_565(from[x]);
+    for (int x = 0; x < kFrameWidth; ++x) to[x] = to_565_fast(from[x]);
 }
 
 // Fast twin of present_24_plain's stores, a line at a time: four pixels make
@@ -100,7 +104,7 @@ static_assert(kFrameWidth % 4 == 0);
 
 // Video memory is 2-byte aligned at g_screen and holds no C++ objects, so
 // the words are written in place.
-void present_15_or_16(void (*convert)(const std::uint32_t*, std::uint16_t*)) {
+void present_words_fast(void (*convert)(const std::uint32_t*, std::uint16_t*)) {
     auto* screen = reinterpret_cast<std::uint16_t*>(linear_to_host(g_screen, kFramePixels * 2));
     if (!screen) return;
     for (int y = 0; y < kFrameHeight; ++y) convert(g_frame.pixels + y * kFrameWidth, screen + y * kFrameWidth);
@@ -108,7 +112,7 @@ void present_15_or_16(void (*convert)(const std::uint32_t*, std::uint16_t*)) {
 
 // The last pixel's store writes its fourth byte one past the picture, into
 // video memory the mapping covers.
-void present_24() {
+void present_24_fast() {
     std::uint8_t* screen = linear_to_host(g_screen, kFramePixels * 3 + 1);
     if (!screen) return;
     auto* words = reinterpret_cast<std::uint32_t*>(screen);  // each line starts 4-byte aligned
@@ -143,30 +147,19 @@ void present_grey_fast(const FrameBuffer* frame) {
         line_to_grey(frame->pixels + y * kFrameWidth, screen + y * kFrameWidth);
 }
 
-// g_frame in the chosen format, by the plain forms or by their fast twins.
-template <bool kPlain>
-void present_by() {
+}  // namespace
+
+// By the plain forms where the build asks for them, else by their fast twins.
+void present_frame() {
+    constexpr bool kPlain = kPlainForms;
     switch (g_out_format) {
-    case kFormat15: kPlain ? present_words_plain(to_555_plain) : present_15_or_16(line_to_555); break;
-    case kFormat16: kPlain ? present_words_plain(to_565_plain) : present_15_or_16(line_to_565); break;
-    case kFormat24: kPlain ? present_24_plain() : present_24(); break;
+    case kFormat15: kPlain ? present_words_plain(to_555_plain) : present_words_fast(line_to_555); break;
+    case kFormat16: kPlain ? present_words_plain(to_565_plain) : present_words_fast(line_to_565); break;
+    case kFormat24: kPlain ? present_24_plain() : present_24_fast(); break;
     case kFormat32: present_32(); break;
     case kFormatGrey: kPlain ? present_grey_plain(&g_frame) : present_grey_fast(&g_frame); break;
     default: break;
     }
-}
-
-}  // namespace
-
-void present_frame() { present_by<kPlainForms>(); }
-
-void present_frame_plain() { present_by<true>(); }
-
-void present_grey(const FrameBuffer* frame) {
-    if constexpr (kPlainForms)
-        present_grey_plain(frame);
-    else
-        present_grey_fast(frame);
 }
 
 // Does not wait for a retrace in progress to end: called during one, it

@@ -5,7 +5,7 @@
 // seek), and enter it again in the middle of a frame it brought back.
 
 #include "platform/dos/dos.h"
-#include "shell/shell.h"
+#include "shell/shell_internal.h"
 
 std::uint8_t g_quit = 0;
 

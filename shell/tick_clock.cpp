@@ -2,7 +2,7 @@
 // scene's catch-up runs its per-tick update once for every tick counted since
 // the one before, so the animation keeps time however long a frame takes.
 
-#include "shell/shell.h"
+#include "shell/shell_internal.h"
 
 std::atomic<std::uint32_t> g_ticks{0};
 std::uint32_t g_last_tick = 0;

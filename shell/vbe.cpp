@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/dos/dos.h"
-#include "shell/shell.h"
+#include "shell/shell_internal.h"
 
 std::uint8_t g_vbe_info[512];
 std::uint16_t g_vbe_mode_list[513];

@@ -7,20 +7,24 @@
 // options: ?sound=device&format=1 answers the set-up and the menu.
 "use strict";
 (function () {
+  if (window.retraceUnloaded && window.retraceUnloaded.length) return;  // index.html has said which
   const screen = document.getElementById("screen");
   const canvas = document.getElementById("picture");
   const notice = document.getElementById("notice");
+  const message = document.getElementById("message");
   const query = new URLSearchParams(location.search);
 
   const kTextColumns = 80, kTextRows = 25;
   const kFilters = ["nearest", "sharp", "linear"];  // ScaleFilter's order
 
-  function fetchBytes(name) {
+  // A file of the site; a failure names it.
+  function fetchFile(name) {
     return fetch(name).then((response) => {
       if (!response.ok) throw new Error(`${name}: ${response.status} ${response.statusText}`);
-      return response.arrayBuffer();
-    });
+      return response;
+    }, (error) => { throw new Error(`${name}: ${error.message}`); });
   }
+  const fetchBytes = (name) => fetchFile(name).then((response) => response.arrayBuffer());
   const wasmFile = fetchBytes("retrace.wasm");
   const tableFile = fetchBytes("vq-ru8r.ticks");
 
@@ -39,6 +43,18 @@
   function clearText() {
     lines = [];
     screen.textContent = "";
+  }
+
+  // A notice about the sound: on the text screen, and over the picture for a
+  // while when the canvas is what shows.
+  let messageTimer = null;
+  function notify(line) {
+    print(line);
+    if (canvas.style.display !== "block") return;
+    message.textContent = line;
+    message.hidden = false;
+    clearTimeout(messageTimer);
+    messageTimer = setTimeout(() => { message.hidden = true; }, 8000);
   }
 
   // --- Where the picture goes: the largest 4:3 place in the page, or a fixed
@@ -122,17 +138,34 @@
   // back, crossfaded over the overlap each has into the next.
   const AudioContextClass = window.AudioContext || window.webkitAudioContext;
   const audio = AudioContextClass ? new AudioContextClass({ latencyHint: "interactive" }) : null;
-  const songParts = fetch("vq-ru8r.song.json").then((response) => response.json());
+  const kSongParts = "vq-ru8r.song.json";
+  const songParts = fetchFile(kSongParts).then((response) => response.json()).catch((error) => {
+    throw error.message.startsWith(kSongParts) ? error : new Error(`${kSongParts}: ${error.message}`);
+  });
   const decodedParts = new Map();  // part number: its decoded sound, once asked for
   let song = null;      // what plays: the context time song frame `frame` is heard at, and its sources
   let heardBeforeUs = 0;  // what the songs before it sounded for
   let lastClockUs = 0;
 
+  // A part that cannot be had or decoded is asked for once, and said once.
   function decodedPart(parts, n) {
-    if (!decodedParts.has(n))
-      decodedParts.set(n, fetchBytes(parts.parts[n]).then((bytes) =>
-        new Promise((resolve, reject) => audio.decodeAudioData(bytes, resolve, reject))));
+    if (!decodedParts.has(n)) {
+      const name = parts.parts[n];
+      // Older browsers answer by the callbacks alone, newer ones by a promise
+      // as well, whose rejection is the callback's too.
+      decodedParts.set(n, fetchBytes(name).then((bytes) => new Promise((resolve, reject) => {
+        const decoding = audio.decodeAudioData(bytes, resolve,
+          (error) => reject(new Error(`${name}: ${(error && error.message) || "cannot be decoded"}`)));
+        if (decoding) decoding.catch(() => {});
+      })));
+    }
     return decodedParts.get(n);
+  }
+  const partsSaid = new Set();
+  function partUnheard(n, error) {
+    if (partsSaid.has(n)) return;
+    partsSaid.add(n);
+    notify(`(a part of the song cannot be played: ${error.message}; the sound goes on with the next one)`);
   }
 
   // The context time of the sound leaving the speakers now.
@@ -175,6 +208,7 @@
 
   // Schedules the parts in order as they are decoded, a little ahead of
   // what is heard; past the song's end a looping song goes on from loopFrame.
+  // A part that cannot be played is silence, and the next one plays on time.
   async function feed(playing, parts, frame, loopFrame) {
     let from = frame, at = playing.at;
     let n = Math.floor(from / parts.part_frames);
@@ -185,10 +219,10 @@
         from = loopFrame;
         n = Math.floor(from / parts.part_frames);
       }
-      const buffer = await decodedPart(parts, n);
+      const buffer = await decodedPart(parts, n).catch((error) => partUnheard(n, error));
       while (song === playing && at - audio.currentTime > 20) await new Promise((wake) => setTimeout(wake, 1000));
       if (song !== playing) return;
-      schedulePart(playing, parts, buffer, n, from, at);
+      if (buffer) schedulePart(playing, parts, buffer, n, from, at);
       const next = (n + 1) * parts.part_frames;
       at += (next - from) / parts.rate;
       from = next;
@@ -208,16 +242,17 @@
     const begin = (parts) => {
       const playing = { at: audio ? audio.currentTime : performance.now() / 1000, frame, sources: [] };
       song = playing;
-      if (parts) feed(playing, parts, frame, loopFrame).catch((error) => print(`(the song stopped: ${error})`));
+      if (parts) feed(playing, parts, frame, loopFrame).catch((error) => notify(`(the song stopped: ${error.message})`));
       wakeUp();
     };
     if (!audible || !audio) return begin(null);
     songParts.then((parts) => {
       if (parts.rate !== rate) throw new Error(`its parts run at ${parts.rate} Hz, its table at ${rate} Hz`);
-      // The song starts once its first part is ready to be heard.
-      return decodedPart(parts, Math.floor(frame / parts.part_frames)).then(() => begin(parts));
+      // The song starts once its first part is ready to be heard (or is
+      // known to be silence).
+      return decodedPart(parts, Math.floor(frame / parts.part_frames)).catch(() => {}).then(() => begin(parts));
     }).catch((error) => {
-      print(`(the song cannot be played here: ${error}; it goes on without sound)`);
+      notify(`(the song cannot be played here: ${error.message}; it goes on without sound)`);
       begin(null);
     });
   }
@@ -235,6 +270,7 @@
     closeCanvas() {
       canvas.style.display = "none";
       screen.style.display = "block";
+      message.hidden = true;
       shown = false;
     },
     showPicture(rgba, width, height) {
@@ -291,21 +327,39 @@
     }));
   }
 
+  // The page's parameters as the demo's options; the page fills itself with
+  // the picture unless told a scale, where there is a picture to show.
   function demoArguments() {
     const args = [];
     for (const [name, value] of query) {
       args.push("--" + name);
       if (value !== "") args.push(value);
     }
-    if (!query.has("scale")) args.push("--fullscreen");  // fill the page
+    if (!["scale", "headless", "record"].some((name) => query.has(name))) args.push("--fullscreen");
     return args;
+  }
+
+  // The lines in which the program said what was wrong: its usage text
+  // follows them and would push them off the 25 rows.
+  const reasons = (output) => output.filter((line) => line.startsWith("retrace: "));
+
+  // A run that stopped at its options shows why first, and where the
+  // options are told.
+  function showReasons(output) {
+    const said = reasons(output);
+    if (said.length === 0) return;
+    clearText();
+    for (const line of said) print(line);
+    print("(?help lists the page's parameters: each is an option of the demo, ?name=value for --name value)");
   }
 
   function failed(error) {
     pageHost.closeCanvas();
-    print(`retrace: ${error}`);
+    print(`retrace: ${error.message || error}`);
     report.exitStatus = -1;
   }
+
+  const kUsageError = 2;  // the exit status of options the demo refused
 
   let started = false;
   function start() {
@@ -313,11 +367,14 @@
     started = true;
     notice.hidden = true;
     if (audio && audio.state !== "running") audio.resume();
-    if (audio) songParts.then((parts) => decodedPart(parts, 0), () => {});  // what a whole run hears first
+    // What a whole run hears first; a failure is said when the part is needed.
+    if (audio) songParts.then((parts) => decodedPart(parts, 0)).catch(() => {});
     clearText();
-    runDemo(pageHost, demoArguments(), print).then((status) => {
+    const output = [];
+    runDemo(pageHost, demoArguments(), (line) => { output.push(line); print(line); }).then((status) => {
       songStop();
       pageHost.closeCanvas();
+      if (status === kUsageError) showReasons(output);
       report.exitStatus = status;
     }, failed);
   }
@@ -330,12 +387,18 @@
     for (let format = 1; format <= 5; ++format) {
       let digest = "";
       const began = performance.now();
+      const output = [];
       const status = await runDemo(retraceHeadless.headlessHost,
         retraceHeadless.headlessArguments(format).concat(extra), (line) => {
-          if (line.startsWith("digest ")) digest = line.slice(7);
-          else report.output.push(line);
+          if (line.startsWith("digest ")) {
+            digest = line.slice(7);
+            return;
+          }
+          report.output.push(line);
+          output.push(line);
         });
-      if (status !== 0) throw new Error(`format ${format}: exit status ${status}`);
+      if (status !== 0)
+        throw new Error([`format ${format}: exit status ${status}`].concat(reasons(output)).join("\n"));
       report.digests[format] = digest;
       print(`format ${format} digest ${digest} (${((performance.now() - began) / 1000).toFixed(1)} s)`);
     }

@@ -12,16 +12,21 @@
 #include "embedded_assets.h"
 #include "engine/engine.h"
 #include "image/image.h"
+#include "engine/raster_internal.h"
+
+// The mesh buffers of this file, as a scene keeps its own.
+static Vec3 verts_a[kMeshCapacity];
+static MeshFace faces_a[kMeshCapacity];
 
 namespace {
 
 constexpr double kFramePixelCount = 64000.0;
 
 void place_mesh(const std::uint8_t* file, float scale) {
-    load_mesh(file, g_verts_a, g_faces_a, scale);
+    load_mesh(file, verts_a, faces_a, scale);
     set_object_rotation(0.4f, 1.3f, 2.2f);
-    transform_object(g_verts_a, g_verts_out, g_mesh_vertex_count, 0.0f, 0.0f, 0.0f);
-    compute_normal_xy(g_verts_out, g_faces_a, g_mesh_face_count, g_mesh_vertex_count);
+    transform_object(verts_a, g_verts_out, g_mesh_vertex_count, 0.0f, 0.0f, 0.0f);
+    compute_normal_xy(g_verts_out, faces_a, g_mesh_face_count, g_mesh_vertex_count);
     g_view_dist = 200.0f;
 }
 
@@ -36,20 +41,20 @@ void put_face(const MeshFace& f) {
 
 void draw_textured_mesh() {
     for (int i = 0; i < g_mesh_face_count; ++i) {
-        put_face(g_faces_a[i]);
+        put_face(faces_a[i]);
         draw_textured_triangle(g_texture, kTextureSide, kTextureSide);
     }
 }
 
 void draw_flat_mesh() {
     for (int i = 0; i < g_mesh_face_count; ++i) {
-        put_face(g_faces_a[i]);
+        put_face(faces_a[i]);
         draw_flat_triangle(58, 128, 54, 1);
     }
 }
 
 void draw_cell_mesh() {
-    draw_mesh_cells(g_faces_a, g_mesh_face_count, g_normal_xy, false);
+    draw_mesh_cells(faces_a, g_mesh_face_count, g_normal_xy, false);
 }
 
 // Fills of one pass: every face drawn alone into cleared depth, its covered
@@ -61,9 +66,9 @@ int fills_per_pass(void (*draw)(), const float* depth, int depth_count) {
         std::memset(g_zbuffer, 0, sizeof g_zbuffer);
         std::memset(g_cell_depth, 0, sizeof g_cell_depth);
         g_mesh_face_count = 1;
-        std::swap(g_faces_a[0], g_faces_a[i]);
+        std::swap(faces_a[0], faces_a[i]);
         draw();
-        std::swap(g_faces_a[0], g_faces_a[i]);
+        std::swap(faces_a[0], faces_a[i]);
         g_mesh_face_count = faces;
         for (int p = 0; p < depth_count; ++p) fills += depth[p] != 0.0f;
     }

@@ -9,7 +9,7 @@
 #include "platform/host/picture_scaler.h"
 #include "tests/support/platform_reset.h"
 #include "platform/video/adapter.h"
-#include "shell/shell.h"
+#include "shell/shell_internal.h"
 
 namespace {
 

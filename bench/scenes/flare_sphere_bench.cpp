@@ -6,7 +6,7 @@
 
 #include "engine/engine.h"
 #include "image/image.h"
-#include "scenes/scene2.h"
+#include "scenes/scene2_internal.h"
 
 namespace {
 

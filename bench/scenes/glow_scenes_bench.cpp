@@ -9,12 +9,13 @@
 
 #include "engine/engine.h"
 #include "image/image.h"
-#include "scenes/scene3.h"
+#include "scenes/scene3_internal.h"
 #include "scenes/animation.h"
-#include "scenes/scene1.h"
-#include "scenes/scene2.h"
+#include "scenes/scene1_internal.h"
+#include "scenes/scene2_internal.h"
 #include "scenes/sprites.h"
 #include "shell/shell.h"
+#include "scenes/mesh_buffers.h"
 
 namespace {
 

@@ -10,13 +10,14 @@
 
 #include "engine/engine.h"
 #include "image/image.h"
-#include "scenes/scene4.h"
-#include "scenes/scene5.h"
-#include "scenes/scene6.h"
+#include "scenes/scene4_internal.h"
+#include "scenes/scene5_internal.h"
+#include "scenes/scene6_internal.h"
 #include "scenes/scene7.h"
-#include "scenes/scene8.h"
+#include "scenes/scene8_internal.h"
 #include "scenes/dither_grid.h"
 #include "shell/shell.h"
+#include "scenes/mesh_buffers.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ void scene6_tunnel(benchmark::State& state) {
     scene6_draw();
     for (auto _ : state) {
         std::memset(g_zbuffer, 0, sizeof g_zbuffer);
-        draw_flat_mesh();
+        draw_tunnel();
         benchmark::ClobberMemory();
     }
 }

@@ -8,8 +8,8 @@
 
 #include "engine/engine.h"
 #include "image/image.h"
-#include "scenes/scene6.h"
-#include "scenes/scene8.h"
+#include "scenes/scene6_internal.h"
+#include "scenes/scene8_internal.h"
 
 namespace {
 

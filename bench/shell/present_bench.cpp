@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "tests/support/platform_reset.h"
-#include "shell/shell.h"
+#include "shell/shell_internal.h"
 
 namespace {
 

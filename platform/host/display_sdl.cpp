@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -305,12 +306,48 @@ bool shows_nothing_unasked(const char* driver) {
     return !asked || std::strcmp(asked, driver) != 0;
 }
 
+// What the libraries under SDL's video drivers print on standard error as
+// SDL tries each (Wayland's client: "XDG_RUNTIME_DIR is invalid or not set"),
+// held in a file with no name: shown once a window opens, and dropped where
+// none does, since the message that says why is then the program's own.
+class HeldStandardError {
+public:
+    HeldStandardError() {
+        std::fflush(stderr);
+        held_ = memfd_create("video driver messages", MFD_CLOEXEC);
+        saved_ = held_ >= 0 ? dup(STDERR_FILENO) : -1;
+        if (saved_ < 0 || dup2(held_, STDERR_FILENO) < 0) release(false);
+    }
+    ~HeldStandardError() { release(true); }
+
+    void release(bool show) {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+            saved_ = -1;
+        }
+        if (held_ < 0) return;
+        char chunk[4096];
+        ssize_t n;
+        for (off_t at = 0; show && (n = pread(held_, chunk, sizeof chunk, at)) > 0; at += n)
+            if (write(STDERR_FILENO, chunk, static_cast<std::size_t>(n)) != n) break;
+        close(held_);
+        held_ = -1;
+    }
+
+private:
+    int held_ = -1, saved_ = -1;
+};
+
 }  // namespace
 
 std::unique_ptr<Display> make_window_display(const WindowSettings& settings, KeySink keys, std::string* why) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    HeldStandardError drivers_said;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *why = SDL_GetError();
+        drivers_said.release(false);
         return nullptr;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -318,8 +355,10 @@ std::unique_ptr<Display> make_window_display(const WindowSettings& settings, Key
         *why = std::string("no display found: SDL's only video driver here is '") + driver +
                "', which shows no window";
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        drivers_said.release(false);
         return nullptr;
     }
+    drivers_said.release(true);
     // On X11 the window's surface is a shared-memory image the server copies
     // from, which is cheaper than a texture through OpenGL, most of all when
     // OpenGL itself runs on the CPU. Elsewhere SDL chooses.

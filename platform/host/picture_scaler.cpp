@@ -1,3 +1,8 @@
+// The window's scaler at work: each source row is scaled across once, into
+// one of two held lines (a plain repeat of pixels where the width is a whole
+// multiple), and each output row is a copy of one held line or a byte-wise
+// blend of two.
+
 #include "platform/host/picture_scaler.h"
 
 #include <cstring>

@@ -11,10 +11,22 @@
 
 namespace {
 
+constexpr std::size_t kSaidSize = 128;
+
+// libpng's own handler would print "libpng error: ..." beside the message
+// the caller gives: what it says is kept for that message instead.
+void keep_error(png_structp png, png_const_charp message) {
+    char* said = static_cast<char*>(png_get_error_ptr(png));
+    std::snprintf(said, kSaidSize, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void ignore_warning(png_structp, png_const_charp) {}
+
 // libpng reports errors by longjmp, so the part that can fail holds no C++
 // object a jump would skip.
-bool encode(std::FILE* file, const MonitorPicture& picture, png_bytep row) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+bool encode(std::FILE* file, const MonitorPicture& picture, png_bytep row, char* said) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, said, keep_error, ignore_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = png && info;
     if (ok && setjmp(png_jmpbuf(png)) == 0) {
@@ -49,13 +61,14 @@ bool write_png(const std::string& path, const MonitorPicture& picture, std::stri
         return false;
     }
     std::vector<png_byte> row(static_cast<std::size_t>(picture.width) * 3);
+    char said[kSaidSize] = "could not be written";
     errno = 0;
-    bool ok = encode(file, picture, row.data());
+    bool ok = encode(file, picture, row.data(), said);
     int error = errno;
     if (std::fclose(file) != 0) {
         if (ok) error = errno;
         ok = false;
     }
-    if (!ok) *why = path + ": " + (error ? std::strerror(error) : "could not be written");
+    if (!ok) *why = path + ": " + (error ? std::strerror(error) : said);
     return ok;
 }

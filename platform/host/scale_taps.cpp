@@ -1,3 +1,7 @@
+// The taps of the window's three filters: where each output pixel of a
+// scaled line samples its source line, and how much of each of the two
+// pixels it takes.
+
 #include "platform/host/scale_taps.h"
 
 #include <algorithm>

@@ -22,6 +22,7 @@ volatile std::sig_atomic_t raw = 0;          // the terminal holds the raw setti
 volatile std::sig_atomic_t wanted = 0;       // raw whenever the program is in the foreground
 volatile std::sig_atomic_t stop_signal = 0;  // the signal that asked the run to stop
 int stdin_is_terminal = -1;                  // not yet known
+void (*volatile last_words)(int) = nullptr;  // see terminal_before_signal_ends
 
 // Signals whose default ends the program: the terminal is restored first.
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT, SIGSEGV, SIGBUS, SIGFPE};
@@ -59,6 +60,7 @@ void install(int signal_number, void (*handler)(int)) {
 // as the handler returns.
 void end_by(int signal_number) {
     make_cooked();
+    if (void (*const said)(int) = last_words) said(signal_number);
     std::signal(signal_number, SIG_DFL);
     std::raise(signal_number);
 }
@@ -121,6 +123,18 @@ void terminal_let_signals_stop_the_run() {
 }
 
 int terminal_stop_signal() { return stop_signal; }
+
+void terminal_before_signal_ends(void (*said)(int)) { last_words = said; }
+
+const char* terminal_signal_name(int signal_number) {
+    switch (signal_number) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    case SIGQUIT: return "SIGQUIT";
+    default: return "a signal";
+    }
+}
 
 void terminal_end_by_stop_signal() {
     if (stop_signal) end_by(stop_signal);

@@ -16,6 +16,12 @@ bool terminal_keys_readable();  // standard input is no terminal, or one whose f
 void terminal_let_signals_stop_the_run();
 int terminal_stop_signal();  // the signal that asked, 0 if none
 void terminal_end_by_stop_signal();
+// last_words runs in the signal handler before a signal ends the program (a
+// second stop signal, or one whose default ends it): it must be
+// async-signal-safe.
+void terminal_before_signal_ends(void (*last_words)(int signal_number));
+// "SIGTERM" and the like, for a message; async-signal-safe.
+const char* terminal_signal_name(int signal_number);
 // Mode 3 shows a clear screen.
 void terminal_clear_screen();
 

@@ -1,3 +1,7 @@
+// The demo's picture as the recorder's encoder takes it: each 0x00RRGGBB
+// pixel turned into BT.709 video-range Y, Cb and Cr bytes, one full-size
+// plane of each.
+
 #include "platform/host/video_planes.h"
 
 #include <algorithm>

@@ -70,7 +70,7 @@ bool run_setup_dialog(SoundConfig* config) {
         for (int i = 0; i < 3; ++i)
             if (kRates[i] == answered.answer_rate) rate = i;
         show(choices, output, rate);
-        std::printf("  (answered by --sound)\n");
+        std::printf("  (answered on the command line)\n");
         *config = {choices[output].output, kRates[rate]};
         return true;
     }

@@ -3,7 +3,9 @@
 // demo's entry routine as a DOS program's main would be called.
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -54,6 +56,19 @@ bool make_directory(const std::string& path, std::string* why) {
     return false;
 }
 
+constexpr char kIndexHeader[] = "scanout,tick,position,row,scene\n";
+
+// An index with a row in it: one that holds only its first line is what a
+// run that ended before its first frame left.
+bool index_has_rows(const std::string& file) {
+    std::FILE* index = std::fopen(file.c_str(), "r");
+    if (!index) return false;
+    char start[sizeof kIndexHeader + 1] = {};
+    const std::size_t got = std::fread(start, 1, sizeof start - 1, index);
+    std::fclose(index);
+    return got != sizeof kIndexHeader - 1 || std::strcmp(start, kIndexHeader) != 0;
+}
+
 // Frames of an earlier run would mix with this one's under a new index.
 bool holds_earlier_frames(const std::string& path) {
     DIR* dir = opendir(path.c_str());
@@ -63,7 +78,7 @@ bool holds_earlier_frames(const std::string& path) {
         const std::string name = entry->d_name;
         const bool frame = name.size() == 10 && name.compare(6, 4, ".png") == 0 &&
                            name.find_first_not_of("0123456789") == 6;
-        if (frame || name == "index.csv") found = true;
+        if (frame || (name == "index.csv" && index_has_rows(path + "/" + name))) found = true;
     }
     closedir(dir);
     return found;
@@ -79,25 +94,43 @@ bool prepare_frames(const PortOptions& options, std::string* why) {
     }
     const std::string index = options.frames_dir + "/index.csv";
     std::FILE* file = std::fopen(index.c_str(), "w");
-    bool ok = file && std::fputs("scanout,tick,position,row,scene\n", file) >= 0;
+    bool ok = file && std::fputs(kIndexHeader, file) >= 0;
     if (file && std::fclose(file) != 0) ok = false;
     if (!ok) *why = index + ": " + std::strerror(errno);
     return ok;
 }
 
+// Standard input, output and error closed by whoever started the program
+// would be the first descriptors a later open got: a recording's sound file
+// would take the messages meant for the terminal. Each one closed is held by
+// /dev/null, read-only, so that writes to it still fail as they did.
+bool hold_standard_descriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF && open("/dev/null", O_RDONLY) != fd) return false;
+    return true;
+}
+
+// What was asked for (the usage, the version) on standard output: 1 when it
+// could not be written there.
+int print_asked(const char* what, const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "retrace: cannot write the %s: %s\n", what, std::strerror(errno));
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!hold_standard_descriptors()) return 2;
     PortOptions options;
     std::string error;
     std::vector<std::string> warnings;
     switch (parse_options(argc, argv, g_timeline_scenes, &options, &error, &warnings)) {
     case OptionsResult::help:
-        std::fputs(usage_text(g_timeline_scenes).c_str(), stdout);
-        return 0;
+        return print_asked("usage", usage_text(g_timeline_scenes));
     case OptionsResult::version:
-        std::printf("retrace %s\n", RETRACE_VERSION);
-        return 0;
+        return print_asked("version", std::string("retrace ") + RETRACE_VERSION + "\n");
     case OptionsResult::error:
         std::fprintf(stderr, "retrace: %s\n\n%s", error.c_str(), usage_text(g_timeline_scenes).c_str());
         return 2;

@@ -75,8 +75,9 @@ constexpr char kUsageTail[] =
 
 // long long: a tick may be any 32-bit unsigned number, which a 32-bit long
 // (the browser build's) cannot hold.
+// Digits alone: strtoll would also take leading blanks and a sign.
 bool parse_number(const char* text, long long low, long long high, long long* value) {
-    if (!text || !*text) return false;
+    if (!text || *text < '0' || *text > '9') return false;
     errno = 0;
     char* end = nullptr;
     const long long v = std::strtoll(text, &end, 10);
@@ -138,6 +139,12 @@ OptionsResult parse_options(int argc, char** argv, const TimelineScenes& scenes,
             return OptionsResult::error;
         };
         long long n = 0;
+        // "--" ends the options, as for any command; the demo takes no other arguments.
+        if (arg == "--") {
+            if (!value) break;
+            *error = "unexpected argument '" + std::string(value) + "': retrace takes only options";
+            return OptionsResult::error;
+        }
         if (arg == "--help" || arg == "-h") return OptionsResult::help;
         if (arg == "--version") return OptionsResult::version;
         if (arg == "--headless") {

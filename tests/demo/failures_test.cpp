@@ -74,6 +74,16 @@ TEST_F(Failures, TheFirstFrameThatCannotBeWrittenEndsTheRun) {
     const int lines = expect_index_of_whole_frames();
     EXPECT_GT(lines, 0) << "the early, darker frames fit";
     EXPECT_EQ(static_cast<std::size_t>(lines), pngs().size()) << "the frame cut short is gone";
+
+    // A limit of 512 bytes fails a write inside the PNG writer, whose own
+    // report of it stays out of the one message.
+    const CommandResult first = retrace("--headless --sound offline --format 1 --start-scene 2 --frames '" + dir_ +
+                                            "/first' </dev/null",
+                                        "trap '' XFSZ; ulimit -f 1; ");
+    EXPECT_EQ(first.status, 1) << first.output;
+    EXPECT_NE(first.output.find("retrace: cannot write frames: " + dir_ + "/first/"), std::string::npos)
+        << first.output;
+    EXPECT_EQ(first.output.find("libpng"), std::string::npos) << first.output;
 }
 
 TEST_F(Failures, AFramesRunKilledAnywhereLeavesAnIndexOfWholeFrames) {
@@ -106,6 +116,21 @@ TEST_F(Failures, FramesOfAnEarlierRunAreKeptUnlessForced) {
               std::string::npos) << again.output;
     EXPECT_EQ(retrace(frames + " --force </dev/null").status, 0);
     EXPECT_EQ(static_cast<std::size_t>(expect_index_of_whole_frames()), pngs().size());
+}
+
+// Ended at the set-up (Esc), a run leaves an index with no row: no frames of
+// its own for the next run to keep.
+TEST_F(Failures, ARunThatEndedBeforeItsFirstFrameLeavesNothingToKeep) {
+    const std::string frames = "--headless --format 1 --start-scene 8 --key-at 3 --frames '" + dir_ + "'";
+    const CommandResult cancelled =
+        run_command("cd '" RETRACE_BINARY_DIR "' && printf '\\033' | ./retrace " + frames + " 2>&1");
+    ASSERT_EQ(cancelled.status, 1) << cancelled.output;
+    EXPECT_NE(cancelled.output.find("User exit!"), std::string::npos) << cancelled.output;
+    EXPECT_EQ(read("index.csv"), "scanout,tick,position,row,scene\n");
+    const CommandResult again = retrace(frames + " --sound offline </dev/null");
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(static_cast<std::size_t>(expect_index_of_whole_frames()), pngs().size());
+    EXPECT_FALSE(pngs().empty());
 }
 
 TEST_F(Failures, AShotPastTheEndOfTheRunIsNamed) {

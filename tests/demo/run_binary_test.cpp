@@ -91,20 +91,20 @@ INSTANTIATE_TEST_SUITE_P(
     EveryFormat, WholeRun,
     ::testing::Values(
         WholeRunCase{"Bits32", "1",
-                     {"61bad08773c61b23", "095d31d8e12b78cf", "ad5d9f1bc18aa7fe", "26b5101aef37d459", "e3856b86ba4f619d", "34ed2c3a91efa333", "485ff9311d5d7a23", "733e0c135d40d03a"},
-                     "3a9b38b276d00ced"},
+                     {"b6d131c6464409c6", "0a22f8c1b80f2675", "568e50b8cb9cfc03", "807b01521182d3e6", "a71217ada75be03d", "67bbee9eda3e0fa9", "27d613ea183d5983", "3d7eec41b82316c2"},
+                     "6a40bbf9b2def14f"},
         WholeRunCase{"Bits24", "2",
-                     {"7affbfdd2947a3b9", "b0742d78b20825f2", "32cc85850c9b0b4c", "87dcc53e605d0077", "2b0cd0e91326ccce", "a1f7e94e0460a246", "d89ba28a4d12039a", "1ce148a867ceca04"},
-                     "68518e0d2d56a0c8"},
+                     {"0e51c6a84068dcf2", "0d66bc8d7b7ec359", "c4fdbba5ae54dd12", "8d61783d8cc42146", "925263ec1aad1421", "d92b109aa26554b0", "0d0e5864360709af", "cc833701a36bfd21"},
+                     "24bc9f523774bcfc"},
         WholeRunCase{"Bits16", "3",
-                     {"8343d6c2f7418bb2", "5387f8d1bfc3ed04", "433e04192b760ac8", "d6797983225fcc1c", "738b4be73bd9878b", "66c7ea7dcb2e803c", "32206160acb73fb0", "050aeb6f6eabd38c"},
-                     "884be172ea605492"},
+                     {"32da2c1158d8a381", "f85e1277b6482bec", "271e2b30533f6b2b", "32ba1e7b034bacb3", "4e4e7c47a31975f9", "edc7c144edf666c7", "9c381c46c60c9774", "b7adc33b9fac331f"},
+                     "dde53244fe117718"},
         WholeRunCase{"Bits15", "4",
-                     {"380ff5d853733cac", "ec77156f669b6416", "177dda80298cb1fc", "bcce27437dc6e849", "b773ce488d8d3a2f", "da58bff90776b503", "a09406a34965b9bb", "86f57d1290f2baf3"},
-                     "b0a4d40502d0529c"},
+                     {"bb179ac8df39d828", "569d4690b35a447a", "5fad01c3217ada71", "8c1f69e159de97e5", "a1aef41e3db11a41", "1a9ff6d4618bf851", "dd2f60d562314147", "7da5e2a76d2174c4"},
+                     "1a7a50202e5c0a9d"},
         WholeRunCase{"Grey", "5",
-                     {"3bd093170ef355d6", "fc40e471a8b0f362", "133f3398e5d84ab6", "a75a6eb22cf6406c", "833e16aeb29611db", "46b78f8bec73c70b", "a67bc8114e78fec2", "bd8514de98664fff"},
-                     "ee16034ad746c520"}),
+                     {"c3a38b6da2440bbe", "ba656de9a1d97830", "af26477a63fdb69f", "13638b39bbe8fbca", "d998518104f6dd1f", "79054dcd0ae0d4e7", "fd8aab8a1ef309e1", "6002eb9c744c3296"},
+                     "2c5bcc38d2a5170b"}),
     [](const ::testing::TestParamInfo<WholeRunCase>& c) { return std::string(c.param.name); });
 
 TEST(EndToEnd, TwoHeadlessRunsAreTheSame) {
@@ -186,6 +186,24 @@ TEST(EndToEnd, WrongOptionsExitWithTwoBeforeAnythingStarts) {
     EXPECT_EQ(version.output.rfind("retrace ", 0), 0u) << version.output;
 }
 
+// The usage or the version asked for on an output that is full or closed:
+// what was asked for is not there, and the status says so.
+TEST(EndToEnd, WhatWasAskedForIsAFailureWhenItCannotBeWritten) {
+    const struct {
+        const char *arguments, *message;
+    } cases[] = {
+        {"--help >/dev/full", "retrace: cannot write the usage: No space left on device"},
+        {"--version >/dev/full", "retrace: cannot write the version: No space left on device"},
+        {"--version >&-", "retrace: cannot write the version: Bad file descriptor"},
+    };
+    for (const auto& c : cases) {
+        const CommandResult r =
+            run_command("cd '" RETRACE_BINARY_DIR "' && ./retrace 2>&1 </dev/null " + std::string(c.arguments));
+        EXPECT_EQ(r.status, 1) << c.arguments;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+}
+
 TEST(EndToEnd, FramesAreWrittenWithTheirIndex) {
     const std::string dir = temp_dir();
     const RunResult r = run("\\r4", "--headless --frames '" + dir + "' --shot-at 100 --shot-at 2000");
@@ -209,7 +227,7 @@ TEST(EndToEnd, FramesAreWrittenWithTheirIndex) {
 TEST(EndToEndAnswers, SoundAndFormatOnTheCommandLineNeedNoTyping) {
     const RunResult r = run("", "--headless --sound offline:48000 --format 4 --timeline");
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("  now: offline render, in step with the display, 48000 Hz\n  (answered by --sound)\n"),
+    EXPECT_NE(r.output.find("  now: offline render, in step with the display, 48000 Hz\n  (answered on the command line)\n"),
               std::string::npos) << r.output;
     EXPECT_NE(r.output.find("5 - BW            \n------------------\nInitializing VBE... OK"), std::string::npos);
     EXPECT_NE(r.output.find("scene 8 first_tick"), std::string::npos);
@@ -358,13 +376,16 @@ TEST(EndToEnd, WithoutADisplayTheWindowedRunSaysSoBeforeAnythingStarts) {
     // A driver SDL does not have, and no display at all, where SDL would fall
     // back on a driver that shows nothing (only naming it in SDL_VIDEODRIVER
     // chooses it).
+    // Without XDG_RUNTIME_DIR the Wayland driver's library prints a line of
+    // its own as SDL tries it: the message is the only one all the same.
     for (const char* environment : {"SDL_VIDEODRIVER=no-such-driver",
-                                    "-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY"}) {
+                                    "-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY",
+                                    "-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR"}) {
         const CommandResult r = run_command(std::string("cd '") + RETRACE_BINARY_DIR + "' && env " + environment +
                                             " ./retrace </dev/null 2>&1");
         const std::string& out = r.output;
         EXPECT_EQ(r.status, 2) << environment << out;
-        EXPECT_NE(out.find("retrace: cannot open a window ("), std::string::npos) << out;
+        EXPECT_EQ(out.rfind("retrace: cannot open a window (", 0), 0u) << out;
         EXPECT_NE(out.find("Run 'retrace --headless' to play the demo without one, or\n"
                            "'retrace --record FILE.mp4' to record it into a video.\n"),
                   std::string::npos) << out;

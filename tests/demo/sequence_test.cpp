@@ -15,6 +15,7 @@
 #include "demo/demo.h"
 #include "platform/dos/dos_internal.h"
 #include "platform/port/port.h"
+#include "shell/shell_internal.h"
 #include "tests/support/playing_song.h"
 
 namespace {

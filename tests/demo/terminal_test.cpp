@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -26,6 +28,7 @@ struct Launch {
     std::vector<std::string> arguments = {"--headless"};
     std::vector<std::pair<std::string, std::string>> environment;
     bool closed_output = false;  // standard output a pipe whose reader is gone
+    unsigned short columns = 80;  // the terminal's width
     // The program alone on the terminal, or as a shell starts a job: in a
     // process group of its own, in the terminal's foreground or behind it.
     enum { alone, foreground_job, background_job } as = alone;
@@ -38,7 +41,10 @@ class Terminal {
 public:
     // Starts the demo on a new pseudo-terminal, from the build folder.
     explicit Terminal(const Launch& launch = {}) {
-        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+        winsize size{};
+        size.ws_row = 25;
+        size.ws_col = launch.columns;
+        pid_ = forkpty(&master_, nullptr, nullptr, &size);
         if (pid_ == 0) run(launch);
     }
     ~Terminal() {
@@ -336,3 +342,27 @@ TEST(Terminal, WhenTheDisplayGoesAwayTheProgramSaysSoAndEnds) {
 }
 
 }  // namespace
+
+// On a terminal narrower than the progress bar's line, each redraw keeps to
+// one row, so that it replaces the last one instead of leaving it wrapped.
+TEST(Terminal, TheRecordingsProgressKeepsToOneRowOfANarrowTerminal) {
+    char folder[] = "/tmp/retrace-narrow-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string file = std::string(folder) + "/narrow.mp4";
+    Launch launch;
+    launch.arguments = {"--record", file, "--start-scene", "2", "--size", "64x48", "--key-at", "1500"};
+    launch.columns = 50;
+    Terminal terminal(launch);
+    int status = 0;
+    ASSERT_TRUE(terminal.ended_within(std::chrono::seconds(60), &status)) << terminal.output();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << terminal.output();
+    const std::string& out = terminal.output();
+    int redraws = 0;
+    for (std::size_t at = out.find("\r\x1b[Krecording ["); at != std::string::npos;
+         at = out.find("\r\x1b[Krecording [", at + 1), ++redraws) {
+        const std::size_t start = at + 4, end = out.find_first_of("\r\n\x1b", start);
+        EXPECT_LT((end == std::string::npos ? out.size() : end) - start, 50u) << out.substr(start, 120);
+    }
+    EXPECT_GT(redraws, 0) << out;
+    EXPECT_EQ(std::system(("rm -rf '" + std::string(folder) + "'").c_str()), 0);
+}

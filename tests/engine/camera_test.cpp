@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/transform_internal.h"
+#include "engine/raster_internal.h"
 
 namespace {
 

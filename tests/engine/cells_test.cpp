@@ -7,6 +7,11 @@
 
 #include "embedded_assets.h"
 #include "tests/engine/raster_fixture.h"
+#include "engine/raster_internal.h"
+
+// The mesh buffers of this file, as a scene keeps its own.
+static Vec3 verts_a[kMeshCapacity];
+static MeshFace faces_a[kMeshCapacity];
 
 namespace raster_test {
 namespace {
@@ -109,19 +114,19 @@ TEST_F(Raster, MeshCellsReadTheEnvMapAtNormalPlusOneTimes31) {
 }
 
 TEST_F(Raster, ReversedMeshDrawsExactlyTheFacesDroppedWithout) {
-    load_mesh(g_asset_mesh_sphere_3ds, g_verts_a, g_faces_a, 0.1f);
+    load_mesh(g_asset_mesh_sphere_3ds, verts_a, faces_a, 0.1f);
     const int faces = g_mesh_face_count;
     ASSERT_GT(faces, 100);
     set_object_rotation(0.3f, 0.5f, 0.1f);
-    transform_object(g_verts_a, g_verts_out, g_mesh_vertex_count, 3.0f, -2.0f, 40.0f);
-    compute_normal_xy(g_verts_out, g_faces_a, faces, g_mesh_vertex_count);
+    transform_object(verts_a, g_verts_out, g_mesh_vertex_count, 3.0f, -2.0f, 40.0f);
+    compute_normal_xy(g_verts_out, faces_a, faces, g_mesh_vertex_count);
     int drawn[2] = {0, 0};
     for (int i = 0; i < faces; ++i) {
         int cells[2];
         for (const bool reversed : {false, true}) {
             clear_buffers();
             g_view_dist = 200;
-            draw_mesh_cells(&g_faces_a[i], 1, g_normal_xy, reversed);
+            draw_mesh_cells(&faces_a[i], 1, g_normal_xy, reversed);
             cells[reversed] = covered_count(kCells);
             drawn[reversed] += cells[reversed] > 0;
         }

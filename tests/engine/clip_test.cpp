@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/engine/raster_fixture.h"
+#include "engine/raster_internal.h"
 
 namespace raster_test {
 namespace {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "tests/engine/raster_fixture.h"
+#include "engine/raster_internal.h"
 
 namespace raster_test {
 namespace {

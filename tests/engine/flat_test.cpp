@@ -5,6 +5,7 @@
 #include <set>
 
 #include "tests/engine/raster_fixture.h"
+#include "engine/raster_internal.h"
 
 namespace raster_test {
 namespace {

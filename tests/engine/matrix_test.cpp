@@ -9,6 +9,7 @@
 
 #include "engine/engine.h"
 #include "tests/support/xorshift.h"
+#include "engine/transform_internal.h"
 
 namespace {
 

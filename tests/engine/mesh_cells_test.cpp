@@ -125,7 +125,7 @@ TEST(MeshCells, NoRowOfATriangleBesideTheGridHasACell) {
         for (float r = first_fill_row(g_tri[0].y, 0.0f); r <= last && r <= 49.0f; r += 1.0f) {
             ++rows_seen;
             PerspectiveRow row;
-            if (!perspective_row(setup, r, 79.0f, &row)) continue;
+            if (!perspective_row_plain(setup, r, 79.0f, &row)) continue;
             ASSERT_GE(trunc_to_int(row.xl), trunc_to_int(row.xr)) << "triangle " << n << " row " << r;
         }
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <vector>
 
@@ -201,13 +202,42 @@ TEST_F(Loader, EveryLoadOverwritesTheCounts) {
     small.vertex_list({{1, 1, 1}});
     small.face_list({});
     load_mesh(big.finish(), vertices, faces, 1.0f);
-    g_saved_vertex_count = g_mesh_vertex_count;
-    g_saved_face_count = g_mesh_face_count;
+    ASSERT_EQ(g_mesh_vertex_count, 3);
     load_mesh(small.finish(), vertices, faces, 1.0f);
     EXPECT_EQ(g_mesh_vertex_count, 1);
     EXPECT_EQ(g_mesh_face_count, 0);
-    EXPECT_EQ(g_saved_vertex_count, 3);
-    EXPECT_EQ(g_saved_face_count, 2);
+}
+
+// The verb is load_mesh and compute_normal_xy in one: the same vertices,
+// faces, counts and normals, the normals kept in the caller's buffer up to
+// the vertex count and not a float beyond it.
+TEST_F(Loader, LoadingWithNormalsKeepsTheNormalsOfTheMeshAsLoaded) {
+    File file;
+    file.vertex_list({{0, 0, 0}, {4, 0, 1}, {0, 3, 2}, {5, 5, 5}});
+    file.face_list({{0, 1, 2}, {1, 3, 2}, {0, 9, 1}});  // the last names a vertex the file lacks
+    const std::uint8_t* bytes = file.finish();
+
+    load_mesh(bytes, vertices, faces, 2.0f);
+    compute_normal_xy(vertices, faces, g_mesh_face_count, g_mesh_vertex_count);
+    const std::vector<float> expected(g_normal_xy, g_normal_xy + 2 * g_mesh_vertex_count);
+    ASSERT_NE(expected[0], 0.0f);
+
+    SetUp();
+    std::fill(g_normal_xy, g_normal_xy + 2 * kMeshCapacity, 0.0f);
+    std::vector<float> kept(2 * kMeshCapacity, kGuard);
+    const MeshCounts counts = load_mesh_with_normals(bytes, vertices, faces, 2.0f, kept.data());
+    EXPECT_EQ(counts.vertex_count, 4);
+    EXPECT_EQ(counts.face_count, 2);
+    EXPECT_EQ(g_mesh_vertex_count, 4);
+    EXPECT_EQ(g_mesh_face_count, 2);
+    EXPECT_EQ(vertices[3].y, 10.0f);
+    EXPECT_EQ(faces[1].b, 3);
+    EXPECT_TRUE(face_untouched(2));
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(kept[k], expected[k]) << k;
+        EXPECT_EQ(g_normal_xy[k], expected[k]) << k;
+    }
+    EXPECT_EQ(kept[8], kGuard);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/engine/raster_fixture.h"
+#include "engine/raster_internal.h"
 
 namespace raster_test {
 namespace {

@@ -1,5 +1,5 @@
-// perspective_rows works out eight rows' ends side by side; each lane must
-// give what its plain twin perspective_row gives for that row, to the bit: on
+// perspective_row_fast works out eight rows' ends side by side; each lane must
+// give what its plain twin perspective_row_plain gives for that row, to the bit: on
 // random triangles and on those whose corners share rows, sit on whole rows,
 // or are not numbers or beyond any row.
 
@@ -24,7 +24,7 @@ void expect_lanes_match(const PerspectiveSetup& setup, float first_row, float la
                         const char* name);
 
 // Every row of the triangle in the frame (bottom_row 199, right_edge 319) or
-// the cell grid (49, 79), eight at a time, against perspective_row; in both
+// the cell grid (49, 79), eight at a time, against perspective_row_plain; in both
 // windings, so that one of them is drawn.
 void expect_rows_match(const TriVertex (&corners)[3], float bottom_row, float right_edge, const char* name) {
     for (const bool reversed : {false, true}) {
@@ -40,11 +40,11 @@ void expect_lanes_match(const PerspectiveSetup& setup, float first_row, float la
                         const char* name) {
     for (float r = first_row; r <= last_row; r += 8.0f) {
         PerspectiveRows rows;
-        const unsigned drawn = perspective_rows(setup, r, last_row, right_edge, &rows);
+        const unsigned drawn = perspective_row_fast(setup, r, last_row, right_edge, &rows);
         for (int k = 0; k < 8; ++k) {
             const float row_k = r + static_cast<float>(k);
             PerspectiveRow one;
-            const bool expected = row_k <= last_row && perspective_row(setup, row_k, right_edge, &one);
+            const bool expected = row_k <= last_row && perspective_row_plain(setup, row_k, right_edge, &one);
             ASSERT_EQ(expected, (drawn >> k & 1) != 0) << name << " row " << row_k;
             if (!expected) continue;
             const float lane[5] = {rows.xl[k], rows.uwl[k], rows.vwl[k], rows.wl[k], rows.xr[k]};

@@ -1,4 +1,4 @@
-#include "image/image.h"
+#include "image/image_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -174,9 +174,13 @@ struct EffectForms {
 
 const EffectForms kEffectForms[] = {
     {"fade_buffer", [](int level) { fade_buffer(level, g_scratch.pixels); },
-     [](int level) { fade_copy_plain(g_scratch.pixels, level, g_scratch.pixels); }},
+     [](int level) {
+         subtract_clamped_plain(frame_bytes(g_scratch), frame_bytes(g_scratch), kFrameBytes, fade_amount(level));
+     }},
     {"fade_copy", [](int level) { fade_copy(g_scratch.pixels, level, g_picture_a.pixels); },
-     [](int level) { fade_copy_plain(g_scratch.pixels, level, g_picture_a.pixels); }},
+     [](int level) {
+         subtract_clamped_plain(frame_bytes(g_scratch), frame_bytes(g_picture_a), kFrameBytes, fade_amount(level));
+     }},
     {"add_to_frame", [](int) { add_to_frame(g_scratch.pixels); },
      [](int) { add_to_frame_from_plain(g_frame.pixels, g_scratch.pixels); }},
     {"add_to_frame_from", [](int) { add_to_frame_from(g_picture_b.pixels, g_scratch.pixels); },

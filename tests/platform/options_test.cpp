@@ -50,6 +50,8 @@ TEST(Options, ValidCommandLines) {
     EXPECT_EQ(d.record_quality, RecordQuality::good);
     EXPECT_EQ(d.scale, 3);
     EXPECT_EQ(d.filter, ScaleFilter::sharp);
+    EXPECT_EQ(parse({"--headless", "--"}, &d, &error), OptionsResult::run);
+    EXPECT_TRUE(d.headless);
     EXPECT_EQ(parse({"--help"}, &d, &error), OptionsResult::help);
     EXPECT_EQ(parse({"--version"}, &d, &error), OptionsResult::version);
 }
@@ -84,6 +86,12 @@ TEST(Options, WrongCommandLinesSayWhatIsWrong) {
         {{"--record", "x.mp4", "--loop"}, "--loop cannot be used with --record"},
         {{"--headless", "--press-at", "x:space"}, "option --press-at: 'x:space' is not N:KEY"},
         {{"--headless", "--press-at", "3:jump"}, "option --press-at: 'jump' is not a player key (space, left, right, shift+left, shift+right, pageup, pagedown, home, quit, seek=WHEN)"},
+        // Numbers are digits alone, without blanks or a sign.
+        {{"--record", "x.mp4", "--size", " 16x16"}, "option --size needs WxH, even numbers from 16x16 to 7680x4320"},
+        {{"--record", "x.mp4", "--size", "16x+16"}, "option --size needs WxH, even numbers from 16x16 to 7680x4320"},
+        {{"--scale", " 3"}, "option --scale needs a whole number from 1 to 16"},
+        {{"--headless", "--key-at", "+5"}, "option --key-at needs a tick number"},
+        {{"--", "--headless"}, "unexpected argument '--headless': retrace takes only options"},
     };
     for (const auto& [args, message] : cases) {
         PortOptions o;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "scenes/dither_grid.h"
+#include "scenes/dither_grid_internal.h"
 #include "tests/scenes/frame_probe.h"
 
 namespace {

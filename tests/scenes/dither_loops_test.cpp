@@ -9,8 +9,8 @@
 
 #include "engine/engine.h"
 #include "image/image.h"
-#include "scenes/scene5.h"
-#include "scenes/dither_grid.h"
+#include "scenes/scene5_internal.h"
+#include "scenes/dither_grid_internal.h"
 #include "tests/scenes/frame_probe.h"
 #include "tests/support/xorshift.h"
 

@@ -14,8 +14,8 @@
 
 #include "engine/engine.h"
 #include "image/image.h"
-#include "scenes/scene2.h"
-#include "scenes/sprites.h"
+#include "scenes/scene2_internal.h"
+#include "scenes/sprites_internal.h"
 #include "tests/scenes/frame_probe.h"
 #include "tests/support/xorshift.h"
 
@@ -89,6 +89,48 @@ TEST(FastGlows, EachAddMatchesItsPlainFormAtEveryCut) {
             ASSERT_EQ(0, std::memcmp(expected.data(), frame_bytes(g_frame), kFrameBytes))
                 << g.name << " at " << at.x << ", " << at.y;
         }
+    }
+}
+
+// A mapping fills its whole record, in the plain build as in any other: each
+// pixel the source bytes its channels name with a zero fourth byte, and each
+// sprite row's stretch [first_pixel, end_pixel) covering every pixel that is
+// not black, in whole blocks of eight. The records start as garbage, and
+// some sprite rows are black in part or whole.
+TEST(FastGlows, AMappingFillsItsWholeRecord) {
+    Xorshift32 random{88172645u};
+    fill_random(random);
+    for (int r = 0; r < kSpriteSide; r += 5) {
+        const int black_from = r % 3 == 0 ? 0 : static_cast<int>(random.next() % kSpriteSide);
+        std::fill(g_sprite + r * kSpriteSide + black_from, g_sprite + (r + 1) * kSpriteSide, 0u);
+    }
+    const auto mapped = [](const GlowChannels& ch, const std::uint8_t* in) {
+        return std::uint32_t{in[ch.to_blue]} | std::uint32_t{in[ch.to_green]} << 8 | std::uint32_t{in[ch.to_red]} << 16;
+    };
+    for (void (*map)(MappedSprite*) : {map_sprite_bgr, map_sprite_rgb, map_sprite_grb}) {
+        static MappedSprite sprite;
+        std::memset(&sprite, 0xAB, sizeof sprite);
+        map(&sprite);
+        const auto* source = reinterpret_cast<const std::uint8_t*>(g_sprite);
+        for (int r = 0; r < kSpriteSide; ++r) {
+            const int first = sprite.first_pixel[r], end = sprite.end_pixel[r];
+            ASSERT_TRUE(first % 8 == 0 && end % 8 == 0 && first <= end && end <= kSpriteSide) << r;
+            for (int c = 0; c < kSpriteSide; ++c) {
+                const int i = r * kSpriteSide + c;
+                const std::uint32_t expected = mapped(sprite.channels, source + 4 * i);
+                if (c >= first && c < end) ASSERT_EQ(sprite.pixels[i], expected) << r << ", " << c;
+                else ASSERT_EQ(expected, 0u) << "row " << r << " stretch misses column " << c;
+            }
+        }
+    }
+    for (void (*map)(MappedFlare*) : {map_flare_bgr, map_flare_grb}) {
+        MappedFlare flare;
+        std::memset(&flare, 0xAB, sizeof flare);
+        map(&flare);
+        for (int k = 0; k < kFlareDrawn; ++k)
+            for (int c = 0; c < kFlareDrawn; ++c)
+                ASSERT_EQ(flare.rows[k][c], mapped(flare.channels, g_flare + 4 * (2 * k * kFlareSide + 2 * c)))
+                    << k << ", " << c;
     }
 }
 

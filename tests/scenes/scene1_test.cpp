@@ -7,9 +7,11 @@
 #include <set>
 
 #include "engine/engine.h"
-#include "scenes/scene1.h"
-#include "shell/shell.h"
+#include "scenes/scene1_internal.h"
+#include "shell/shell_internal.h"
 #include "tests/scenes/frame_probe.h"
+#include "engine/transform_internal.h"
+#include "scenes/mesh_buffers.h"
 
 namespace {
 

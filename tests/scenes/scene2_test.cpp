@@ -11,10 +11,11 @@
 
 #include "demo/demo.h"
 #include "engine/engine.h"
-#include "scenes/scene2.h"
-#include "scenes/sprites.h"
-#include "shell/shell.h"
+#include "scenes/scene2_internal.h"
+#include "scenes/sprites_internal.h"
+#include "shell/shell_internal.h"
 #include "tests/scenes/frame_probe.h"
+#include "engine/transform_internal.h"
 
 namespace {
 

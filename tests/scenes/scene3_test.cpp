@@ -11,9 +11,12 @@
 
 #include "engine/engine.h"
 #include "image/image.h"
-#include "scenes/scene3.h"
-#include "shell/shell.h"
+#include "scenes/scene3_internal.h"
+#include "shell/shell_internal.h"
 #include "tests/scenes/frame_probe.h"
+#include "engine/transform_internal.h"
+#include "engine/raster_internal.h"
+#include "scenes/mesh_buffers.h"
 
 namespace {
 

@@ -8,9 +8,11 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "scenes/scene4.h"
-#include "shell/shell.h"
+#include "scenes/scene4_internal.h"
+#include "shell/shell_internal.h"
 #include "tests/scenes/frame_probe.h"
+#include "engine/transform_internal.h"
+#include "scenes/mesh_buffers.h"
 
 namespace {
 

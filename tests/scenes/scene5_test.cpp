@@ -8,9 +8,10 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "scenes/scene5.h"
-#include "shell/shell.h"
+#include "scenes/scene5_internal.h"
+#include "shell/shell_internal.h"
 #include "tests/scenes/frame_probe.h"
+#include "scenes/mesh_buffers.h"
 
 namespace {
 

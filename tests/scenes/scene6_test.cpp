@@ -10,9 +10,10 @@
 
 #include "engine/engine.h"
 #include "image/image.h"
-#include "scenes/scene6.h"
-#include "shell/shell.h"
+#include "scenes/scene6_internal.h"
+#include "shell/shell_internal.h"
 #include "tests/scenes/frame_probe.h"
+#include "scenes/mesh_buffers.h"
 
 namespace {
 

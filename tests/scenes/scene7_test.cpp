@@ -10,6 +10,7 @@
 #include "scenes/scene7.h"
 #include "shell/shell.h"
 #include "tests/scenes/frame_probe.h"
+#include "scenes/mesh_buffers.h"
 
 namespace {
 

@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "scenes/scene8.h"
+#include "scenes/scene8_internal.h"
 #include "shell/shell.h"
 #include "tests/scenes/frame_probe.h"
+#include "engine/raster_internal.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "scenes/scene1.h"
-#include "scenes/sprites.h"
+#include "scenes/scene1_internal.h"
+#include "scenes/sprites_internal.h"
 #include "tests/scenes/frame_probe.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/dos/dos.h"
 #include "tests/support/platform_reset.h"
 #include "platform/video/adapter.h"
-#include "shell/shell.h"
+#include "shell/shell_internal.h"
 #include "tests/support/stdout_capture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/port/port.h"
 #include "tests/support/platform_reset.h"
 #include "platform/video/adapter.h"
-#include "shell/shell.h"
+#include "shell/shell_internal.h"
 #include "tests/support/stdout_capture.h"
 
 namespace {
@@ -128,25 +128,34 @@ TEST_F(Present, TheMonitorWidensEveryFieldToEightBits) {
     }
 }
 
-// The presentation is built for speed; this holds it to its plain form over
-// a frame of every kind of pixel and every colour sum, byte for byte, with
-// the byte one past the 24-bit picture.
+// The presentation is built for speed; this holds each format's fast twin to
+// its plain form over a frame of every kind of pixel and every colour sum,
+// byte for byte, with the byte one past the 24-bit picture. (32 bits per
+// pixel is a copy, in one form.)
 TEST_F(Present, EveryFormatEqualsItsPlainFormOnAWholeFrame) {
     std::uint32_t x = 12345;
     for (int i = 0; i < kFramePixels; ++i) g_frame.pixels[i] = x = x * 1664525u + 1013904223u;
     for (int s = 0; s <= 765; ++s)  // every colour sum, for the grey table
         g_frame.pixels[s] = pixel(s / 3, (s + 1) / 3, (s + 2) / 3);
-    for (OutputFormat format : {kFormat15, kFormat16, kFormat24, kFormat32, kFormatGrey}) {
-        select(format);
-        const std::uint32_t bytes = format == kFormat24 ? kFramePixels * 3 + 1
-                                    : format == kFormat32 ? kFrameBytes
-                                    : format == kFormatGrey ? kFramePixels : kFramePixels * 2;
-        std::memset(screen(bytes), 0xEE, bytes);
-        present_frame_plain();
-        const std::vector<std::uint8_t> expected(screen(bytes), screen(bytes) + bytes);
-        std::memset(screen(bytes), 0xEE, bytes);
+    struct Form {
+        OutputFormat format;
+        std::uint32_t bytes;
+        void (*plain)();
+    };
+    const Form forms[] = {
+        {kFormat15, kFramePixels * 2, [] { present_words_plain(to_555_plain); }},
+        {kFormat16, kFramePixels * 2, [] { present_words_plain(to_565_plain); }},
+        {kFormat24, kFramePixels * 3 + 1, present_24_plain},
+        {kFormatGrey, kFramePixels, [] { present_grey_plain(&g_frame); }},
+    };
+    for (const Form& form : forms) {
+        select(form.format);
+        std::memset(screen(form.bytes), 0xEE, form.bytes);
+        form.plain();
+        const std::vector<std::uint8_t> expected(screen(form.bytes), screen(form.bytes) + form.bytes);
+        std::memset(screen(form.bytes), 0xEE, form.bytes);
         present_frame();
-        ASSERT_EQ(std::memcmp(screen(bytes), expected.data(), bytes), 0) << format;
+        ASSERT_EQ(std::memcmp(screen(form.bytes), expected.data(), form.bytes), 0) << form.format;
     }
 }
 

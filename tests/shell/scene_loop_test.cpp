@@ -8,7 +8,7 @@
 
 #include "platform/dos/dos_internal.h"
 #include "platform/port/port.h"
-#include "shell/shell.h"
+#include "shell/shell_internal.h"
 #include "tests/support/playing_song.h"
 
 namespace {

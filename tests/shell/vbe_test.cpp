@@ -7,7 +7,7 @@
 
 #include "platform/dos/dos.h"
 #include "tests/support/platform_reset.h"
-#include "shell/shell.h"
+#include "shell/shell_internal.h"
 
 namespace {
 

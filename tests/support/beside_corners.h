@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "tests/support/xorshift.h"
+#include "engine/raster_internal.h"
 
 // Three camera-space corners at z = 0, where the projection only moves them
 // by its centre, beyond column `edge` on the side away from centre_x: one a

@@ -344,35 +344,48 @@ TEST(ImageAssets, TextStripIsBlackWhereItWrapsAndBelowRow378) {
         for (int x = 0; x < 160; ++x) EXPECT_EQ(p.indices[std::size_t(y * 160 + x)], 0) << x << "," << y;
 }
 
-TEST(ImageAssets, CreditsAreMostlyDarkSoTheTowerShowsThrough) {
+// The card is added over the tower, so black is where the tower shows: its
+// words keep to a band, and most rows are black from edge to edge.
+TEST(ImageAssets, CreditsLeaveMostRowsBlackSoTheTowerShows) {
     const Asset& a = asset("scene8-credits.pcx");
     const WalkedPcx p = walk_pcx(a);
     ASSERT_EQ(p.error, "");
-    // Dim means that an added pixel leaves most of the tower's shading.
-    int dim = 0, black = 0;
-    for (int y = 0; y < 200; ++y)
+    int rows_with_ink = 0, inked = 0;
+    for (int y = 0; y < 200; ++y) {
+        int ink = 0;
         for (int x = 0; x < 320; ++x) {
             const Colour c = p.colour(x, y, 320, a.bytes, a.size);
-            dim += c.r < 64 && c.g < 64 && c.b < 64;
-            black += c.dark();
+            ink += c.r != 0 || c.g != 0 || c.b != 0;
         }
-    EXPECT_GT(dim, 64000 * 85 / 100);
-    EXPECT_GT(black, 64000 * 70 / 100);
-    EXPECT_LT(black, 64000 * 98 / 100);  // and there are lines and text
+        rows_with_ink += ink > 0;
+        inked += ink;
+    }
+    EXPECT_LE(rows_with_ink, 200 * 45 / 100);
+    EXPECT_GT(inked, 4000);  // and there are words on it
 }
 
-TEST(ImageAssets, EnvMapIsALitBallInGreyLevels0To15) {
+// The grey map is read by the normals of whole meshes, so a dark region of it
+// becomes a black mass on the screen: the ball keeps a floor of light, its
+// edge is a light band, and only the grid lines reach black.
+TEST(ImageAssets, EnvMapIsALitBallWithoutBlackMasses) {
     const Asset& a = asset("env-map.bin");
     ASSERT_EQ(a.size, 4096u);
     for (std::size_t i = 0; i < a.size; ++i) ASSERT_LE(a.bytes[i], 15) << "texel " << i;
     auto at = [&](int col, int row) { return int(a.bytes[row * 64 + col]); };
-    int brightest = 0;
-    for (std::size_t i = 0; i < a.size; ++i) brightest = std::max(brightest, int(a.bytes[i]));
-    EXPECT_EQ(brightest, 15);                  // a full highlight
-    EXPECT_GT(at(20, 18), at(44, 46) + 6);     // lit from the upper left
-    EXPECT_LE(at(31, 1), 3);                   // dark rim, top
-    EXPECT_LE(at(1, 31), 3);                   // dark rim, left
-    EXPECT_GT(at(31, 31), at(31, 1));          // the middle brighter than its rim
+    int brightest = 0, ball = 0, black = 0;
+    for (int row = 0; row < 64; ++row)
+        for (int col = 0; col < 64; ++col) {
+            brightest = std::max(brightest, at(col, row));
+            const float nx = (float(col) + 0.5f) / 31.0f - 1.0f, ny = (float(row) + 0.5f) / 31.0f - 1.0f;
+            if (nx * nx + ny * ny >= 1.0f) continue;
+            ++ball;
+            black += at(col, row) == 0;
+        }
+    EXPECT_EQ(brightest, 15);               // a full highlight
+    EXPECT_LT(black, ball * 5 / 100);       // black only on grid lines
+    EXPECT_GT(at(20, 18), at(42, 42) + 6);  // lit from the upper left
+    EXPECT_GE(at(42, 42), 2);               // the unlit side still shows
+    EXPECT_GT(at(10, 10), at(16, 16));      // the edge brighter than inside it
 }
 
 TEST(ImageAssets, DitherGlyphsFollowTheSixteenPatterns) {

@@ -14,6 +14,15 @@
 #include "embedded_assets.h"
 #include "engine/engine.h"
 #include "mesh_files.h"
+#include "engine/raster_internal.h"
+
+// The mesh buffers of this file, as a scene keeps its own.
+static Vec3 verts_a[kMeshCapacity];
+static Vec3 verts_b[kMeshCapacity];
+static Vec3 verts_c[kMeshCapacity];
+static MeshFace faces_a[kMeshCapacity];
+static MeshFace faces_b[kMeshCapacity];
+static float normal_xy_b[2 * kMeshCapacity];
 
 namespace {
 
@@ -46,7 +55,7 @@ const MeshAsset kTorus = {"mesh-torus.3ds",
                           sizeof g_asset_mesh_torus_3ds,
                           256,
                           512,
-                          [](const Vec3& p) { return on_circle(p, 300.0f, 0.0f); }};
+                          [](const Vec3& p) { return on_circle(p, 349.8f, 0.0f); }};
 const MeshAsset kRing = {"mesh-ring.3ds",
                          g_asset_mesh_ring_3ds,
                          sizeof g_asset_mesh_ring_3ds,
@@ -63,7 +72,7 @@ unsigned u16_at(const std::uint8_t* p) {
 
 class MeshAssets : public ::testing::TestWithParam<MeshAsset> {
 protected:
-    void load() const { load_mesh(GetParam().bytes, g_verts_a, g_faces_a, 1.0f); }
+    void load() const { load_mesh(GetParam().bytes, verts_a, faces_a, 1.0f); }
 };
 
 TEST(MeshFiles, CommittedFilesAreWhatTheGeneratorMakes) {
@@ -158,7 +167,7 @@ TEST_P(MeshAssets, LoadsWithEveryVertexInAFace) {
     ASSERT_EQ(g_mesh_face_count, m.faces);
     std::vector<bool> used(static_cast<std::size_t>(m.vertices), false);
     for (int j = 0; j < m.faces; ++j) {
-        const MeshFace& f = g_faces_a[j];
+        const MeshFace& f = faces_a[j];
         EXPECT_TRUE(f.a != f.b && f.b != f.c && f.a != f.c) << "face " << j;
         for (int index : {f.a, f.b, f.c}) used[static_cast<std::size_t>(index)] = true;
     }
@@ -167,14 +176,14 @@ TEST_P(MeshAssets, LoadsWithEveryVertexInAFace) {
 
 TEST_P(MeshAssets, StoredCoordinatesAreCopiedTimesTheScale) {
     const MeshAsset& m = GetParam();
-    load_mesh(m.bytes, g_verts_b, g_faces_b, 0.07f);
+    load_mesh(m.bytes, verts_b, faces_b, 0.07f);
     std::size_t data = 0;
     while (!(m.bytes[data] == 0x10 && m.bytes[data + 1] == 0x41)) ++data;
     data += 8;
     for (int k = 0; k < 3 * m.vertices; ++k) {
         const float stored =
             std::bit_cast<float>(u32_at(m.bytes + data + 4 * static_cast<std::size_t>(k)));
-        EXPECT_EQ((&g_verts_b[k / 3].x)[k % 3], stored * 0.07f) << "coordinate " << k;
+        EXPECT_EQ((&verts_b[k / 3].x)[k % 3], stored * 0.07f) << "coordinate " << k;
     }
 }
 
@@ -196,7 +205,7 @@ TEST_P(MeshAssets, StoredOrderFacesACameraInside) {
         const int order[3] = {reversed ? f.c : f.a, f.b, reversed ? f.a : f.c};
         for (int k = 0; k < 3; ++k) {
             Vec3 c;
-            transform_to_view(&g_verts_a[order[k]], &c, 1);
+            transform_to_view(&verts_a[order[k]], &c, 1);
             EXPECT_GE(c.z + g_view_dist, 1.0f) << "corner behind the camera";
             g_tri[k] = {c.x, c.y, c.z, 0, 0};
         }
@@ -206,8 +215,8 @@ TEST_P(MeshAssets, StoredOrderFacesACameraInside) {
     };
 
     for (int j = 0; j < m.faces; ++j) {
-        const MeshFace& f = g_faces_a[j];
-        const Vec3 &a = g_verts_a[f.a], &b = g_verts_a[f.b], &c = g_verts_a[f.c];
+        const MeshFace& f = faces_a[j];
+        const Vec3 &a = verts_a[f.a], &b = verts_a[f.b], &c = verts_a[f.c];
         const Vec3 centre = {(a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3, (a.z + b.z + c.z) / 3};
         const Vec3 inside = m.core(centre);
         const Vec3 outside = {2 * centre.x - inside.x, 2 * centre.y - inside.y,
@@ -233,37 +242,50 @@ double axis_distance(const Vec3& v) {
 }
 
 TEST(MeshExtents, SphereHasEveryVertexAtItsRadius) {
-    load_mesh(g_asset_mesh_sphere_3ds, g_verts_a, g_faces_a, 1.0f);
+    load_mesh(g_asset_mesh_sphere_3ds, verts_a, faces_a, 1.0f);
     for (int i = 0; i < g_mesh_vertex_count; ++i) {
-        const Vec3& v = g_verts_a[i];
+        const Vec3& v = verts_a[i];
         EXPECT_NEAR(std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z), 184.56,
                     1e-4)
             << i;
     }
 }
 
-TEST(MeshExtents, TorusLiesOnItsTube) {
-    load_mesh(g_asset_mesh_torus_3ds, g_verts_a, g_faces_a, 1.0f);
+// The torus's figures as its scenes were designed around them: 16 segments of
+// 16 vertices about the z axis, 210.1 to 489.5 from the axis, z within
+// +-139.7, every extent reached. A tube of any other girth changes what the
+// eye of scene 4 flies through and what fills scene 5's screen.
+TEST(MeshExtents, TorusHasTheExtentsOfItsTable) {
+    load_mesh(g_asset_mesh_torus_3ds, verts_a, faces_a, 1.0f);
+    ASSERT_EQ(g_mesh_vertex_count, 256);
+    ASSERT_EQ(g_mesh_face_count, 512);
+    EXPECT_EQ(sizeof g_asset_mesh_torus_3ds, 11737u);
     double near = 1e9, far = 0, low = 1e9, high = -1e9;
     for (int i = 0; i < g_mesh_vertex_count; ++i) {
-        const Vec3& v = g_verts_a[i];
+        const Vec3& v = verts_a[i];
         const double rho = axis_distance(v);
         near = std::min(near, rho), far = std::max(far, rho);
         low = std::min(low, double(v.z)), high = std::max(high, double(v.z));
-        EXPECT_NEAR(std::hypot(rho - 300.0, double(v.z)), 75.0, 1e-4) << i;
+        // A segment is one half-plane through the axis: its 16 vertices share
+        // their direction from it.
+        const Vec3& first = verts_a[i / 16 * 16];
+        const double cross = double(v.x) * first.y - double(v.y) * first.x;
+        const double dot = double(v.x) * first.x + double(v.y) * first.y;
+        EXPECT_NEAR(cross / rho / axis_distance(first), 0.0, 1e-6) << i;
+        EXPECT_GT(dot, 0.0) << i;
+        // The section is the tube's circle about the middle of those extents.
+        EXPECT_NEAR(std::hypot(rho - 349.8, double(v.z)), 139.7, 1e-4) << i;
     }
-    // A tube that the eight spheres of radius 55 on the circle of radius 300
-    // fit inside.
-    EXPECT_NEAR(near, 225.0, 1e-4);
-    EXPECT_NEAR(far, 375.0, 1e-4);
-    EXPECT_NEAR(low, -75.0, 1e-4);
-    EXPECT_NEAR(high, 75.0, 1e-4);
+    EXPECT_NEAR(near, 210.1, 1e-4);
+    EXPECT_NEAR(far, 489.5, 1e-4);
+    EXPECT_NEAR(low, -139.7, 1e-4);
+    EXPECT_NEAR(high, 139.7, 1e-4);
 }
 
 TEST(MeshExtents, RingHasARectangularCrossSection) {
-    load_mesh(g_asset_mesh_ring_3ds, g_verts_a, g_faces_a, 1.0f);
+    load_mesh(g_asset_mesh_ring_3ds, verts_a, faces_a, 1.0f);
     for (int i = 0; i < g_mesh_vertex_count; ++i) {
-        const Vec3& v = g_verts_a[i];
+        const Vec3& v = verts_a[i];
         const double rho = axis_distance(v);
         EXPECT_TRUE(std::abs(rho - 106.1) < 1e-4 || std::abs(rho - 152.2) < 1e-4)
             << i << ": " << rho;
@@ -276,28 +298,28 @@ TEST(MeshExtents, RingHasARectangularCrossSection) {
 TEST(MeshNormals, SphereNormalsPointOutwards) {
     // Close to the radius direction; with 16 segments the diagonals of the
     // quads tilt the means by a few hundredths.
-    load_mesh(g_asset_mesh_sphere_3ds, g_verts_a, g_faces_a, 1.0f);
-    compute_normal_xy(g_verts_a, g_faces_a, g_mesh_face_count, g_mesh_vertex_count);
+    load_mesh(g_asset_mesh_sphere_3ds, verts_a, faces_a, 1.0f);
+    compute_normal_xy(verts_a, faces_a, g_mesh_face_count, g_mesh_vertex_count);
     for (int i = 0; i < g_mesh_vertex_count; ++i) {
-        EXPECT_NEAR(g_normal_xy[2 * i], g_verts_a[i].x / 184.56f, 0.08) << i;
-        EXPECT_NEAR(g_normal_xy[2 * i + 1], g_verts_a[i].y / 184.56f, 0.08) << i;
+        EXPECT_NEAR(g_normal_xy[2 * i], verts_a[i].x / 184.56f, 0.08) << i;
+        EXPECT_NEAR(g_normal_xy[2 * i + 1], verts_a[i].y / 184.56f, 0.08) << i;
     }
 }
 
 TEST(MeshNormals, TinyAndLargeCopiesOfTheSphereAgree) {
-    load_mesh(g_asset_mesh_sphere_3ds, g_verts_b, g_faces_a, 5.0f);
-    compute_normal_xy(g_verts_b, g_faces_a, g_mesh_face_count, g_mesh_vertex_count);
-    std::copy_n(g_normal_xy, 2 * g_mesh_vertex_count, g_normal_xy_b);
-    load_mesh(g_asset_mesh_sphere_3ds, g_verts_c, g_faces_b, 0.001f);
-    EXPECT_NEAR(std::sqrt(double(g_verts_c[0].z) * g_verts_c[0].z), 0.18456, 1e-6);
-    compute_normal_xy(g_verts_c, g_faces_b, g_mesh_face_count, g_mesh_vertex_count);
+    load_mesh(g_asset_mesh_sphere_3ds, verts_b, faces_a, 5.0f);
+    compute_normal_xy(verts_b, faces_a, g_mesh_face_count, g_mesh_vertex_count);
+    std::copy_n(g_normal_xy, 2 * g_mesh_vertex_count, normal_xy_b);
+    load_mesh(g_asset_mesh_sphere_3ds, verts_c, faces_b, 0.001f);
+    EXPECT_NEAR(std::sqrt(double(verts_c[0].z) * verts_c[0].z), 0.18456, 1e-6);
+    compute_normal_xy(verts_c, faces_b, g_mesh_face_count, g_mesh_vertex_count);
     for (int k = 0; k < 2 * g_mesh_vertex_count; ++k)
-        EXPECT_NEAR(g_normal_xy[k], g_normal_xy_b[k], 2e-6) << k;
+        EXPECT_NEAR(g_normal_xy[k], normal_xy_b[k], 2e-6) << k;
 }
 
 TEST(MeshNormals, SecondLoadLeavesItsOwnCounts) {
-    load_mesh(g_asset_mesh_sphere_3ds, g_verts_a, g_faces_a, 1.0f);
-    load_mesh(g_asset_mesh_torus_3ds, g_verts_c, g_faces_b, 1.0f);
+    load_mesh(g_asset_mesh_sphere_3ds, verts_a, faces_a, 1.0f);
+    load_mesh(g_asset_mesh_torus_3ds, verts_c, faces_b, 1.0f);
     EXPECT_EQ(g_mesh_vertex_count, 256);
     EXPECT_EQ(g_mesh_face_count, 512);
 }

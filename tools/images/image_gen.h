@@ -118,8 +118,12 @@ std::vector<std::uint8_t> encode_pcx(const IndexedPicture& picture, std::size_t 
 // The colours shared by every picture, so the demo has one look.
 extern const Rgb kNight, kDusk, kViolet, kMagenta, kCoral, kAmber, kCyan, kIvory;
 
-// The demo's name in its title lettering, centred on column cx.
+// The demo's name in its title lettering, centred on column cx, and the
+// palette entries it needs (black first). The title and the closing card
+// draw it at the same size, so it has one look.
+constexpr float kTitleLogoUnit = 7.0f;
 void paint_logo(Canvas& canvas, float cx, float top, float unit);
+std::vector<Rgb> logo_palette();
 
 Canvas paint_glow_sprite();
 Canvas paint_flicker_picture();

@@ -4,6 +4,7 @@
 #include "tools/images/image_gen.h"
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -46,17 +47,22 @@ Canvas paint_backdrop() {
 }
 
 IndexedPicture paint_band_strip() {
-    // One period of 250 columns: the name, a run of chevrons, and a dotted
-    // tail, between two rails; drawn hard-edged so that rows stay long runs.
+    // One period of 250 columns: what the spheres are made of, a run of
+    // chevrons and a dotted tail, between two rails; drawn hard-edged so that
+    // rows stay long runs. The demo's name is left to the title above it.
     constexpr int kWidth = 256, kHeight = 20;
     Mask ink = make_mask(kStripPeriod, kHeight);
-    draw_text(ink, "RETRACE", 10.0f, 2.0f, 1.5f, 0.8f, true);
-    for (int k = 0; k < 6; ++k) {
-        const float x = 88.0f + float(k) * 12.0f;
+    const std::string words = "2048 FLARES";
+    draw_text(ink, words, 10.0f, 2.0f, 1.5f, 0.8f, true);
+    const float chevrons = 10.0f + text_width(words, 1.5f) + 12.0f;
+    for (int k = 0; k < 5; ++k) {
+        const float x = chevrons + float(k) * 12.0f;
         stroke_segment(ink, x, 2.5f, x + 4.5f, 7.0f, 0.9f);
         stroke_segment(ink, x + 4.5f, 7.0f, x, 11.5f, 0.9f);
     }
-    for (int k = 0; k < 9; ++k) fill_disc(ink, 170.0f + float(k) * 8.0f, 7.0f, 1.6f - float(k) * 0.08f);
+    const float dots = chevrons + 5.0f * 12.0f + 10.0f;
+    for (int k = 0; dots + float(k) * 8.0f < float(kStripPeriod) - 6.0f; ++k)
+        fill_disc(ink, dots + float(k) * 8.0f, 7.0f, 1.6f - float(k) * 0.08f);
     harden(ink, 0.5f);
     Canvas c = make_canvas(kWidth, kHeight, {0.0f, 0.0f, 0.0f});
     for (int y = 0; y < kBandHeight; ++y) {

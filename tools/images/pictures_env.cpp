@@ -123,14 +123,18 @@ std::vector<std::uint8_t> make_env_map() {
                 const float nz = -std::sqrt(1.0f - n2);
                 const float diffuse = clamp01(nx * lx + ny * ly + nz * lz);
                 const float specular = square_n(clamp01((nx * hx + ny * hy + nz * hz) / hl), 5);
-                const float rim = smoothstep(1.0f, 0.7f, n2);
-                level = clamp01((0.06f + 0.8f * diffuse) * rim + 0.7f * specular);
+                // No dark rim: the edge of the ball brightens into a band,
+                // so that a surface turned edge-on to the map's axis shows
+                // as a light line along it instead of a black mass, and the
+                // unlit side keeps a floor of light that the dither shows.
+                const float edge = smoothstep(0.72f, 0.9f, n2) * smoothstep(1.0f, 0.94f, n2);
+                level = clamp01(0.14f + 0.55f * diffuse + 0.5f * specular + 0.36f * edge);
                 // Dark lines one texel wide where nx or ny is a multiple of
                 // a quarter: a grid on the ball that runs across every face
                 // drawn with this map, so that flat walls seen from inside
                 // show their slope and the spheres their turn.
                 const float gx = nx * 4.0f - std::round(nx * 4.0f), gy = ny * 4.0f - std::round(ny * 4.0f);
-                if (std::fabs(gx) * 7.75f < 0.5f || std::fabs(gy) * 7.75f < 0.5f) level *= 0.3f;
+                if (std::fabs(gx) * 7.75f < 0.5f || std::fabs(gy) * 7.75f < 0.5f) level *= 0.35f;
             }
             map[std::size_t(row * 64 + col)] = std::uint8_t(std::min(15, int(level * 16.0f)));
         }

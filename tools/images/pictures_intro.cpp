@@ -178,9 +178,22 @@ void paint_logo(Canvas& canvas, float cx, float top, float unit) {
     }
 }
 
+// The colours of the logo and its glow, with black first: the title and the
+// closing card both start their palettes with these, so the logo is the same
+// on both.
+std::vector<Rgb> logo_palette() {
+    std::vector<Rgb> palette = {{0.0f, 0.0f, 0.0f}};
+    add_ramp(palette, scale(kMagenta, 0.12f), kMagenta, 8);
+    add_ramp(palette, kMagenta, kCoral, 12);
+    add_ramp(palette, kCoral, kAmber, 12);
+    add_ramp(palette, kAmber, kIvory, 12);
+    add_ramp(palette, scale(kCoral, 0.8f), scale(kMagenta, 0.8f), 8);
+    return palette;
+}
+
 IndexedPicture paint_title_picture() {
     Canvas c = make_canvas(320, 200, {0.0f, 0.0f, 0.0f});
-    paint_logo(c, 160.0f, 22.0f, 7.0f);
+    paint_logo(c, 160.0f, 22.0f, kTitleLogoUnit);
     Mask words = make_mask(320, 200);
     const std::string subtitle = "A DEMO IN EIGHT SCENES";
     draw_text_centred(words, subtitle, 160.0f, 77.0f, 1.5f, 0.75f, true);
@@ -188,12 +201,7 @@ IndexedPicture paint_title_picture() {
     fill_rect(words, 20.0f, 81.0f, 160.0f - half - 8.0f, 82.0f);
     fill_rect(words, 160.0f + half + 8.0f, 81.0f, 300.0f, 82.0f);
     paint(c, words, kCyan);
-    std::vector<Rgb> palette = {{0.0f, 0.0f, 0.0f}};
-    add_ramp(palette, scale(kMagenta, 0.12f), kMagenta, 8);
-    add_ramp(palette, kMagenta, kCoral, 12);
-    add_ramp(palette, kCoral, kAmber, 12);
-    add_ramp(palette, kAmber, kIvory, 12);
+    std::vector<Rgb> palette = logo_palette();
     add_ramp(palette, scale(kCyan, 0.15f), kCyan, 10);
-    add_ramp(palette, scale(kCoral, 0.8f), scale(kMagenta, 0.8f), 8);
     return quantize(c, palette);
 }

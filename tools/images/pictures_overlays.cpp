@@ -11,7 +11,20 @@
 
 namespace {
 
-const Rgb kPlate = rgb8(16, 12, 36);
+// The card's plate runs from a deep magenta at its top to a deep violet at
+// its foot: the dithered scenes' one patch of the demo's colours.
+// (About 0.3 of kMagenta and 0.35 of kViolet, written out: those are
+// initialised in another file, after this one may be.)
+const Rgb kPlateTop = rgb8(68, 14, 42), kPlate = rgb8(30, 9, 41);
+constexpr float kCardHeight = 42.0f;
+
+// The rule under a card: eight steps from amber through coral and magenta to
+// cyan, so that it stays a few long runs.
+constexpr int kRuleSteps = 8;
+Rgb rule_colour(int step) {
+    return gradient({{0.0f, kAmber}, {0.35f, kCoral}, {0.7f, kMagenta}, {1.0f, kCyan}},
+                    float(step) / float(kRuleSteps - 1));
+}
 
 // The width of a card with these words.
 float card_width(const std::string& title, const std::string& subtitle) {
@@ -22,12 +35,16 @@ float card_width(const std::string& title, const std::string& subtitle) {
 // (x, y) is its top-left corner, on whole pixels.
 void paint_card(Canvas& c, float x, float y, const std::string& title, const std::string& subtitle) {
     const float width = std::ceil(card_width(title, subtitle));
-    Mask plate = make_mask(c.width, c.height);
-    fill_rect(plate, x, y, x + width, y + 42.0f);
-    paint(c, plate, kPlate);
-    for (int row = int(y); row < int(y) + 42; ++row) {
-        const Rgb accent = gradient({{0.0f, kAmber}, {1.0f, kMagenta}}, (float(row) - y) / 42.0f);
+    for (int row = int(y); row < int(y + kCardHeight); ++row) {
+        const float t = (float(row) - y) / kCardHeight;
+        const Rgb plate = mix(kPlateTop, kPlate, t);
+        for (int col = int(x); col < int(x + width); ++col) pixel(c, col, row) = plate;
+        const Rgb accent = gradient({{0.0f, kAmber}, {1.0f, kMagenta}}, t);
         for (int col = int(x); col < int(x) + 3; ++col) pixel(c, col, row) = accent;
+    }
+    for (int col = int(x); col < int(x + width); ++col) {
+        const Rgb rule = rule_colour(int((float(col) - x) / width * float(kRuleSteps)));
+        for (int row = int(y + kCardHeight) + 2; row < int(y + kCardHeight) + 4; ++row) pixel(c, col, row) = rule;
     }
     Mask ring = make_mask(c.width, c.height);
     stroke_ring(ring, x + 22.0f, y + 21.0f, 10.0f, 1.6f);
@@ -48,6 +65,8 @@ void paint_card(Canvas& c, float x, float y, const std::string& title, const std
 
 std::vector<Rgb> card_palette() {
     std::vector<Rgb> palette = {{0.0f, 0.0f, 0.0f}};
+    add_ramp(palette, kPlateTop, kPlate, 12);
+    for (int k = 0; k < kRuleSteps; ++k) palette.push_back(rule_colour(k));
     add_ramp(palette, kPlate, kIvory, 5);
     add_ramp(palette, kPlate, kCyan, 4);
     add_ramp(palette, kPlate, kCoral, 5);
@@ -94,13 +113,19 @@ IndexedPicture paint_seam_mask() {
 }
 
 IndexedPicture paint_pulse_band() {
-    // Rows 73-116 only: two rules, a faint glow between them, and the names
-    // of the two halves of the split ring.
+    // Rows 73-116 only: two rules, a glow between them running from magenta
+    // through violet to cyan, row by row, and the names of the two halves of
+    // the split ring. Added over the dither, the glow colours its black
+    // pixels as it pulses; each row is one colour, so it costs few runs.
     constexpr int kTop = 73, kBottom = 116;
     Canvas c = make_canvas(320, 200, {0.0f, 0.0f, 0.0f});
+    std::vector<Rgb> glow_rows;
     for (int y = kTop + 3; y <= kBottom - 3; ++y) {
-        const float t = std::fabs(float(y) - float(kTop + kBottom) * 0.5f) / float(kBottom - kTop - 6) * 2.0f;
-        for (int x = 0; x < 320; ++x) pixel(c, x, y) = scale(kViolet, 0.45f * (1.0f - t));
+        const float t = (float(y) - float(kTop + 3)) / float(kBottom - kTop - 6);
+        const float middle = std::fabs(t - 0.5f) * 2.0f;
+        const Rgb glow = scale(gradient({{0.0f, kMagenta}, {0.5f, kViolet}, {1.0f, kCyan}}, t), 0.3f + 0.25f * middle);
+        glow_rows.push_back(glow);
+        for (int x = 0; x < 320; ++x) pixel(c, x, y) = glow;
     }
     for (int y : {kTop + 1, kBottom - 1})
         for (int x = 0; x < 320; ++x) {
@@ -119,9 +144,9 @@ IndexedPicture paint_pulse_band() {
     paint(c, left, kAmber);
     paint(c, right, kIvory);
     std::vector<Rgb> palette = {{0.0f, 0.0f, 0.0f}};
-    add_ramp(palette, scale(kViolet, 0.05f), scale(kViolet, 0.45f), 8);
-    add_ramp(palette, scale(kViolet, 0.3f), kAmber, 6);
-    add_ramp(palette, scale(kViolet, 0.3f), kIvory, 6);
+    palette.insert(palette.end(), glow_rows.begin(), glow_rows.end());
+    add_ramp(palette, glow_rows[glow_rows.size() / 2], kAmber, 6);
+    add_ramp(palette, glow_rows[glow_rows.size() / 2], kIvory, 6);
     add_ramp(palette, scale(kAmber, 0.1f), kAmber, 5);
     add_ramp(palette, kAmber, kCyan, 10);
     add_ramp(palette, scale(kCyan, 0.1f), kCyan, 5);

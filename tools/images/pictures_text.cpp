@@ -43,6 +43,9 @@ constexpr Line kStripLines[] = {
 
 constexpr int kStripRepeat = 379;
 
+// The top of the closing card's logo: the card's words fill rows 110-192.
+constexpr float kCardLogoTop = 116.0f;
+
 }  // namespace
 
 IndexedPicture paint_text_strip() {
@@ -80,47 +83,26 @@ IndexedPicture paint_text_strip() {
 }
 
 IndexedPicture paint_credits() {
-    // Fine lines along the top and bottom with brackets at the corners, the
-    // name, a thank-you and three lines on what the demo is and who made it;
-    // the rest is black so that the cube tower shows through.
+    // The closing card holds its words in the lower part of the screen, in a
+    // band below the tower's middle: the title's logo as the title shows it,
+    // a farewell and a fine rule. Everything above is black, so the tower
+    // shows there untouched.
     Canvas c = make_canvas(320, 200, {0.0f, 0.0f, 0.0f});
-    Mask lines = make_mask(320, 200);
-    fill_rect(lines, 8.0f, 8.0f, 312.0f, 9.0f);
-    fill_rect(lines, 8.0f, 191.0f, 312.0f, 192.0f);
-    for (float x : {8.0f, 311.0f}) {
-        fill_rect(lines, x, 8.0f, x + 1.0f, 20.0f);
-        fill_rect(lines, x, 180.0f, x + 1.0f, 192.0f);
-    }
-    fill_rect(lines, 40.0f, 72.0f, 280.0f, 73.0f);
-    paint(c, lines, scale(kCyan, 0.9f));
-    paint_logo(c, 160.0f, 30.0f, 5.0f);
+    paint_logo(c, 160.0f, kCardLogoTop, kTitleLogoUnit);
+    Mask rule = make_mask(320, 200);
+    fill_rect(rule, 60.0f, 165.0f, 260.0f, 166.0f);
+    paint(c, rule, scale(kCyan, 0.9f));
     Mask words = make_mask(320, 200);
-    draw_text_centred(words, "THANKS FOR WATCHING", 160.0f, 84.0f, 2.0f, 0.9f);
+    draw_text_centred(words, "THANKS FOR WATCHING", 160.0f, 171.0f, 1.5f, 0.7f, true);
     Mask small = make_mask(320, 200);
-    const struct {
-        const char* text;
-        float top;
-    } credits[] = {
-        {"A DEMO BY THE RETRACE TEAM", 124.0f},
-        {"PICTURES, MESHES AND MUSIC", 138.0f},
-        {"MADE WITH OUR OWN TOOLS", 152.0f},
-        {"ONE CPU - ONE FRAME - ONE SONG", 172.0f},
-    };
-    for (const auto& line : credits) {
-        if (text_width(line.text, 1.5f) > 296.0f) throw std::runtime_error(std::string("credits: too wide: ") + line.text);
-        draw_text_centred(small, line.text, 160.0f, line.top, 1.5f, 0.7f, true);
-    }
-    // The small captions are drawn hard-edged: at this size smoothing costs
-    // more bytes than the file has.
-    harden(small, 0.45f);
+    draw_text_centred(small, "SEE YOU AT THE NEXT PARTY", 160.0f, 184.0f, 1.5f, 0.7f, true);
+    // Hard-edged captions: at this size smoothing costs more bytes than the
+    // file has.
     harden(words, 0.45f);
+    harden(small, 0.45f);
     paint(c, words, kAmber);
     paint(c, small, kIvory);
-    std::vector<Rgb> palette = {{0.0f, 0.0f, 0.0f}};
-    add_ramp(palette, scale(kMagenta, 0.2f), kMagenta, 3);
-    add_ramp(palette, kMagenta, kCoral, 6);
-    add_ramp(palette, kCoral, kAmber, 6);
-    add_ramp(palette, kAmber, kIvory, 6);
+    std::vector<Rgb> palette = logo_palette();
     add_ramp(palette, scale(kCyan, 0.3f), kCyan, 3);
     add_ramp(palette, scale(kAmber, 0.3f), kAmber, 3);
     add_ramp(palette, scale(kIvory, 0.3f), kIvory, 3);

@@ -394,7 +394,7 @@ MeshFile make(const MeshSpec& wanted, Geometry g) {
 std::vector<MeshFile> make_mesh_files() {
     std::vector<MeshFile> files;
     files.push_back(make({"mesh-sphere.3ds", "sphere", 6901}, sphere(184.56, 8, 16)));
-    files.push_back(make({"mesh-torus.3ds", "torus", 11737}, torus(300.0, 75.0, 16, 16)));
+    files.push_back(make({"mesh-torus.3ds", "torus", 11737}, torus(349.8, 139.7, 16, 16)));
     files.push_back(
         make({"mesh-ring.3ds", "ring", 6873}, rectangular_ring(106.1, 152.2, 48.4, 32)));
     return files;

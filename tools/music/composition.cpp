@@ -51,7 +51,8 @@ Voice s_crash{7, 1, false, 0, -1};
 Voice s_tom{8, 2, false, 0, -1};
 Voice s_riser{10, 1, false, 0, -1};
 Voice s_impact{11, 1, false, 0, -1};
-Voice s_bass{12, 2, true, 0, -1};
+constexpr int k_first_pitched = 12; // channels below hold the drums, played at their own pitch
+Voice s_bass{k_first_pitched, 2, true, 0, -1};
 constexpr int k_pad_first = 14; // two banks of four voices, 14..17 and 18..21
 Voice s_lead{22, 2, true, 0, -1};
 Voice s_lead_echo{24, 2, true, 0, -1};
@@ -88,7 +89,7 @@ constexpr double k_order_db[k_orders] = {
     -7.5, -6.5,                                       // 8-9: breakdown
     -2.5, -2.5, -2.0, -1.5,                           // 10-13: half-time
     -1.0, -1.0, -0.5, -0.5, 0.0, 0.0,                 // 14-19: main theme
-    -2.0, -1.5,                                       // 20-21: variation
+    -6.0, -5.5,                                       // 20-21: second breakdown
     0.0, 0.0,                                         // 22-23: drive
     -1.0, -1.0, -0.5, -0.5,                           // 24-27: second theme
     0.0, 0.0,                                         // 28-29: finale and ending
@@ -115,6 +116,12 @@ void key_off(int row, int channel)
     if (c.note == 0) c.note = k_key_off;
 }
 
+// The second theme's lift: from order 26 to the third bar of order 27 every
+// pitched part plays a whole tone up, in B minor; the last bar of 27 falls
+// back to A minor's dominant, so the finale lands at home.
+constexpr int k_lift_from = 26 * k_rows, k_lift_to = 27 * k_rows + 3 * k_bar, k_lift = 2;
+int key_of(int row) { return row >= k_lift_from && row < k_lift_to ? k_lift : 0; }
+
 // Starts `note` (semitone index) on the voice's next channel at absolute row
 // `row`, with `volume` 0..64. A mono voice releases the note it held.
 void play(Voice& v, int row, int note, std::uint8_t ins, int volume)
@@ -123,6 +130,7 @@ void play(Voice& v, int row, int note, std::uint8_t ins, int volume)
     const int channel = v.first + v.next;
     Cell& c = cell(row, channel);
     assert(c.note == 0 || c.note == k_key_off);
+    if (v.first >= k_first_pitched) note += key_of(row);
     c = Cell{static_cast<std::uint8_t>(note + 1), ins, volume_byte(ins, volume, row)};
     v.sounding = v.next;
     v.next = (v.next + 1) % v.count;
@@ -209,7 +217,7 @@ void pad_chord(int row, const Chord& c, int volume)
         if (s_pad_held) key_off(row, k_pad_first + 4 * s_pad_bank + i);
         Cell& cl = cell(row, k_pad_first + 4 * next + i);
         const std::uint8_t ins = i % 2 == 0 ? k_ins_pad_left : k_ins_pad_right;
-        cl = Cell{static_cast<std::uint8_t>(c.pad[i] + 1), ins, volume_byte(ins, volume, row)};
+        cl = Cell{static_cast<std::uint8_t>(c.pad[i] + key_of(row) + 1), ins, volume_byte(ins, volume, row)};
     }
     s_pad_bank = next;
     s_pad_held = true;
@@ -326,8 +334,15 @@ void melody_with_echo(int start, const std::vector<Note>& phrase, int volume, in
 // Drums, one bar at absolute row r, from its row `first` on.
 enum class Beat { four, four_open, half, drive };
 
+// The hats open up through each four-bar phrase, so the band above 5 kHz
+// moves with the phrases instead of standing at one level.
+// Percent of each hat's volume, bar by bar: from -7 dB to full.
+constexpr int k_hat_swell[4] = {45, 62, 80, 100};
+int swelled(int volume, int percent) { return volume * percent / 100; }
+
 void drums(int r, Beat beat, int volume, int first = 0)
 {
+    const int swell = k_hat_swell[r / k_bar % 4];
     for (int i = first; i < k_bar; ++i) {
         const int row = r + i;
         const bool quarter = i % 4 == 0;
@@ -342,12 +357,12 @@ void drums(int r, Beat beat, int volume, int first = 0)
         if (quarter) drum(s_kick, row, k_ins_kick, volume);
         if (i == 4 || i == 12) drum(s_snare, row, k_ins_clap, volume);
         if (beat == Beat::drive && offbeat) {
-            drum(s_open_hat, row, k_ins_open_hat, 60);
+            drum(s_open_hat, row, k_ins_open_hat, swelled(60, swell));
             if (i == 14) drum(s_snare, row, k_ins_snare, 36);
         } else if (beat == Beat::four_open && offbeat) {
-            drum(s_open_hat, row, k_ins_open_hat, 44);
+            drum(s_open_hat, row, k_ins_open_hat, swelled(44, swell));
         }
-        if (!(beat != Beat::four && offbeat)) drum(s_hat, row, k_ins_closed_hat, i % 2 == 0 ? 48 : 30);
+        if (!(beat != Beat::four && offbeat)) drum(s_hat, row, k_ins_closed_hat, swelled(i % 2 == 0 ? 52 : 32, swell));
     }
 }
 
@@ -628,20 +643,30 @@ void compose_order(int o)
         break;
     }
     case 20:
-    case 21: { // variation: the theme on the pluck over a falling bass
+    case 21: { // second breakdown: no drums; the theme on the bell over held pads,
+               // its echo darker; in 21 the line moves to the dark echo voice
+               // and the pads thin out, as if a filter closed, under the riser
         const Progression& p = o == 20 ? k_reharm : k_reharm2;
-        crash(r0);
-        pads(o, p, 44);
-        for (int b = 0; b < 4; ++b) {
-            if (o == 21 && b == 3) fill(bar(b), false);
-            else drums(bar(b), o == 20 ? Beat::four : Beat::four_open, 58);
-            bass(bar(b), *p[b], Bass::groove, 48);
+        if (o == 20) { // the cut to scene 5 still lands on a downbeat crash
+            crash(r0, 48);
+            drum(s_impact, r0, k_ins_impact, 44);
+        } else {
+            drum(s_riser, r0, k_ins_riser, 54);
         }
-        melody(s_arp, r0, o == 20 ? k_motif : k_theme_answer, k_ins_arp, 54);
-        melody(s_bell, r0, o == 20 ? k_motif : k_theme_answer, k_ins_bell, 36, 12);
-        // A slow counter-line on the lead: one note a bar, the chord's top.
-        for (int b = 0; b < 4; ++b)
-            sung_line(s_lead_echo, bar(b), p[b]->pad[3] + 12, 14, k_ins_lead_echo, 46);
+        for (int b = 0; b < 4; ++b) {
+            pad_chord(bar(b), *p[b], o == 20 ? 46 : 44 - 4 * b);
+            bass(bar(b), *p[b], Bass::held, o == 20 ? 30 : 28 - 2 * b);
+            for (int i = 0; i < k_bar; i += 4)
+                line(s_arp, bar(b) + i, p[b]->pad[(i / 4) % 4] + 12, 2, k_ins_arp_echo, o == 20 ? 32 : 28 - 3 * b);
+        }
+        const std::vector<Note>& half = o == 20 ? k_motif : k_theme_answer;
+        if (o == 20) {
+            melody(s_bell, r0, half, k_ins_bell, 48);
+            melody(s_lead_echo, r0 + 3, half, k_ins_lead_echo, 36);
+        } else {
+            melody(s_lead_echo, r0, half, k_ins_lead_echo, 42);
+            melody(s_bell, r0 + 3, half, k_ins_bell, 30, 12, 1, 0, 32);
+        }
         break;
     }
     case 22:
@@ -671,8 +696,15 @@ void compose_order(int o)
             if (o >= 26) arpeggio(bar(b), *k_dark[b], 32, false);
         }
         if (o == 24) melody(s_lead, r0, k_theme_two, k_ins_lead, 52);
-        else melody_with_echo(r0, k_theme_two, 54);
-        if (o == 27) melody(s_bell, r0, k_theme_two, k_ins_bell, 36, 12);
+        else if (o == 25) melody_with_echo(r0, k_theme_two, 54);
+        else if (o == 26) { // the line an octave up, its echo below as a canon
+            melody(s_lead, r0, k_theme_two, k_ins_lead, 52, 12);
+            melody(s_lead_echo, r0 + 3, k_theme_two, k_ins_lead_echo, 46);
+        } else { // the line at home, and a counter-line on the bell: the chords' tops, held
+            melody_with_echo(r0, k_theme_two, 54);
+            for (int b = 0; b < 4; ++b)
+                line(s_bell, bar(b), k_dark[b]->pad[3] + 12, 14, k_ins_bell, 44);
+        }
         break;
     case 28: // finale: the first motif once more, everything at once, ending on V
         hit(r0, 60);
@@ -694,7 +726,10 @@ void compose_order(int o)
         pad_chord(r0, k_am_final, 56);
         play(s_bass, r0, nt("A-1"), k_ins_bass, 56);
         play(s_lead, r0, nt("A-4"), k_ins_lead, 50);
-        line(s_bell, r0, nt("A-5"), 40, k_ins_bell, 52);
+        line(s_bell, r0, nt("A-5"), 16, k_ins_bell, 52);
+        // The last accent: the chord's fifth chimes above it as the fade begins.
+        line(s_bell, at(29, 16), nt("E-6"), 24, k_ins_bell, 44);
+        crash(at(29, 16), 28);
         std::vector<int> held;
         for (int i = 0; i < 4; ++i)
             held.push_back(k_pad_first + 4 * s_pad_bank + i);

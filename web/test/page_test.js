@@ -26,14 +26,22 @@ const desktopTimeline = expected.filter((line) => line.startsWith("scene "));
 const kTypes = { ".html": "text/html", ".js": "text/javascript", ".json": "application/json",
                  ".wasm": "application/wasm", ".opus": "audio/ogg", ".ticks": "application/octet-stream" };
 
-// Any static server serves the site: this one sends the files as they are.
+// Any static server serves the site: this one sends the files as they are,
+// but for those a test takes away (404) or spoils (bytes that are no file
+// of their kind).
+const missing = new Set(), spoilt = new Set();
 function serve(dir) {
   const root = path.resolve(dir);
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
     const file = path.join(root, name === "/" ? "index.html" : name);
-    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile() ||
+        missing.has(path.basename(file))) {
       response.writeHead(404).end();
+      return;
+    }
+    if (spoilt.has(path.basename(file))) {
+      response.writeHead(200, { "Content-Type": kTypes[path.extname(file)] }).end("not what the name says");
       return;
     }
     response.writeHead(200, { "Content-Type": kTypes[path.extname(file)] || "application/octet-stream" });
@@ -217,6 +225,98 @@ test("the headless page gives the desktop's digest in every format", async () =>
     assert.strictEqual(run.exitStatus, 0);
     assert.deepStrictEqual(run.digests, desktopDigests);
   } finally {
+    await browser.close();
+  }
+});
+
+// The page opened with sound allowed, from a site that lacks the files named.
+async function openWithout(browser, files, query) {
+  missing.clear();
+  for (const name of files) missing.add(name);
+  return open(browser, origin, query, { width: 640, height: 480 });
+}
+
+test("a file the site lacks is named on the screen", async () => {
+  const browser = await launch(["--autoplay-policy=no-user-gesture-required"]);
+  try {
+    for (const name of ["page.js", "retrace.js", "headless_host.js", "retrace.wasm", "vq-ru8r.ticks"]) {
+      const { page, errors } = await openWithout(browser, [name], "?sound=device&format=1");
+      await ended(page, 20000);
+      assert.deepStrictEqual(errors, [], name);
+      assert.strictEqual((await report(page)).exitStatus, -1, name);
+      assert.ok(await page.locator("#screen").isVisible(), name);
+      assert.match(await screenText(page), new RegExp(`^retrace: .*${name.replace(".", "\\.")}`), name);
+      await page.close();
+    }
+  } finally {
+    missing.clear();
+    await browser.close();
+  }
+});
+
+// The usage text follows the line that names the fault; on 25 rows it would
+// push that line off the screen.
+test("a wrong page parameter shows its reason first", async () => {
+  const browser = await launch(["--autoplay-policy=no-user-gesture-required"]);
+  try {
+    const cases = [
+      ["?format=9", 2, "option --format needs a number from 1 to 5"],
+      ["?scale=0", 2, "option --scale needs a whole number from 1 to 16"],
+      ["?sound=xyz", 2, "option --sound needs device, none or offline"],
+      ["?start-scene=99", 2, "option --start-scene needs a scene number"],
+      ["?foo", 2, "unknown option '--foo'"],
+      ["?record=x.mp4", 2, "the browser build records no video"],
+      ["?headless&format=9", -1, "option --format needs a number from 1 to 5"],
+    ];
+    for (const [query, status, reason] of cases) {
+      const { page, errors } = await open(browser, origin, query, { width: 640, height: 480 });
+      await ended(page, 60000);
+      assert.deepStrictEqual(errors, [], query);
+      assert.strictEqual((await report(page)).exitStatus, status, query);
+      const text = await screenText(page);
+      assert.ok(text.split("\n").slice(0, 3).some((line) => line.includes(reason)), `${query}:\n${text}`);
+      assert.doesNotMatch((await report(page)).output.join("\n"), /does nothing/, query);
+      await page.close();
+    }
+  } finally {
+    await browser.close();
+  }
+});
+
+// Part 00 missing and part 01 spoilt: each is said over the picture, and the
+// sound goes on with part 02 at its time.
+test("a song part that cannot be played is said over the picture and the next one is heard", async () => {
+  const browser = await launch(["--autoplay-policy=no-user-gesture-required"]);
+  try {
+    spoilt.add("vq-ru8r-01.opus");
+    const countSources = () => {
+      window.sourcesStarted = 0;
+      const start = AudioBufferSourceNode.prototype.start;
+      AudioBufferSourceNode.prototype.start = function (...args) {
+        ++window.sourcesStarted;
+        return start.apply(this, args);
+      };
+    };
+    missing.clear();
+    missing.add("vq-ru8r-00.opus");
+    const { page, errors } = await open(browser, origin, "?sound=device&format=1", { width: 640, height: 480 },
+                                        countSources);
+    await page.waitForFunction(() => window.retrace.firstFrameMs !== null && window.sourcesStarted > 0,
+                               null, { timeout: 30000 });
+    const said = (await report(page)).output.filter((line) => line.startsWith("(a part of the song"));
+    assert.strictEqual(said.length, 2, said.join("\n"));
+    assert.match(said[0], /vq-ru8r-00\.opus: 404/);
+    assert.match(said[1], /vq-ru8r-01\.opus/);
+    assert.ok(await page.locator("#picture").isVisible());
+    assert.ok(await page.locator("#message").isVisible());
+    assert.match(await page.locator("#message").textContent(), /vq-ru8r-01\.opus/);
+    await page.keyboard.press("x");
+    await ended(page, 10000);
+    assert.deepStrictEqual(errors, []);
+    assert.strictEqual((await report(page)).exitStatus, 0);
+  } finally {
+    missing.clear();
+    spoilt.clear();
     await browser.close();
   }
 });
