@@ -1,7 +1,7 @@
 // The scene sequence: the scenes in the order they play, each written
 // once, and every fact about them that another part needs: the platform reads
 // their count and names from this table through the timeline, hears of every
-// start and end, and a run that starts later finds what earlier scenes leave.
+// start and end, and sends the sequence back or forward when it seeks.
 // A scene that ends on the song ends where the next one starts.
 
 #include <array>
@@ -66,14 +66,27 @@ SongPoint scene_waits_for(int index) {
 }
 
 void run_demo() {
-    const int first = timeline_first_scene() - 1;
-    if (first > 0 && g_demo_scenes[first - 1].leaves.make_ready) g_demo_scenes[first - 1].leaves.make_ready();
-    for (int i = first; i < kSceneCount; ++i) {
+    int i = timeline_first_scene() - 1;
+    if (i > 0 && g_demo_scenes[i - 1].leaves.make_ready) g_demo_scenes[i - 1].leaves.make_ready();
+    bool at_retrace = false;  // the platform brought back a frame of scene i's loop
+    while (i < kSceneCount) {
         const DemoScene& scene = g_demo_scenes[i];
-        timeline_scene_started(i + 1, g_ticks.load(), scene.start_position, scene_waits_for(i));
-        scene.setup();
-        run_scene_loop(scene.steps, scene_end_position(i));
-        timeline_scene_ended(i + 1, g_ticks.load(), g_music_pos, g_music_row);
-        if (g_quit == 1) return;
+        if (!at_retrace) {
+            timeline_scene_started(i + 1, g_ticks.load(), scene.start_position, scene_waits_for(i));
+            scene.setup();
+        }
+        run_scene_loop(scene.steps, scene_end_position(i), at_retrace ? LoopEntry::retrace : LoopEntry::top,
+                       timeline_jump_pending);
+        at_retrace = false;
+        if (!timeline_jump_pending()) {
+            timeline_scene_ended(i + 1, g_ticks.load(), g_music_pos, g_music_row);
+            if (g_quit == 1) return;
+            ++i;
+            // A run that loops is sent back to the start after the last scene.
+            if (!timeline_jump_pending()) continue;
+        }
+        const TimelineJump jump = timeline_take_jump();
+        i = jump.scene - 1;
+        at_retrace = jump.at_retrace;
     }
 }

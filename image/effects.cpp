@@ -21,7 +21,7 @@ static_assert(kRowBytes % kByteLanes == 0 && kFrameBytes % kByteLanes == 0);
 
 // The generator of noisy_copy: x = x * 1103515245 + 12345 (mod 2^32), value =
 // bits 16..30 of x (0..32767). The state starts at 1 and is never reseeded.
-static std::uint32_t g_noise_state = 1;
+std::uint32_t g_noise_state = 1;
 
 static int next_noise() {
     g_noise_state = g_noise_state * 1103515245u + 12345u;

@@ -51,6 +51,8 @@ alignas(64) extern std::uint8_t g_pcx_pixels[kPcxPixelBytes];
 // 256 entries of red, green, blue, each 0..63 (the file's byte / 4): the
 // palette of the PCX file decoded last, written by decode_pcx.
 extern std::uint8_t g_pcx_palette[kPcxPaletteBytes];
+// The state of noisy_copy's generator, carried from frame to frame.
+extern std::uint32_t g_noise_state;
 
 // Decoders. They trust the caller for the dimensions, read no header field,
 // never read past file_size bytes of the file, and never write the fourth byte

@@ -4,6 +4,7 @@
 set(backend_sources
   music/player.cpp
   host/display_sdl.cpp
+  host/overlay_font.cpp
   host/audio_sdl.cpp
   host/png_file.cpp
   host/recorder.cpp

@@ -15,12 +15,7 @@
 #include "scenes/animation.h"
 #include "shell/shell.h"
 
-struct Scene6State {
-    float orbit_angle;  // radians: where the eye and the target stand on their circle
-    float swing_angle;  // radians: the target's height, 100 sin of it
-    float band_phase;   // radians: brightness wave of the ten bars
-};
-static Scene6State g_scene6;  // written by scene6_setup and scene6_per_tick
+Scene6State g_scene6;
 
 // Per-tick steps of the animation variables, radians a tick.
 constexpr double kOrbitStep = 0.002;  // once round the ring in about 42 s

@@ -9,16 +9,12 @@
 #include "engine/engine.h"
 #include "scenes/mesh_buffers.h"
 #include "image/image.h"
-#include "scenes/scene7.h"
+#include "scenes/scene7_internal.h"
 #include "scenes/dither_grid.h"
 #include "scenes/animation.h"
 #include "shell/shell.h"
 
-struct Scene7State {
-    float orbit;  // radians: eye and target on the circle of radius 140
-    float lift;   // radians: the target's height is 100 sin(lift)
-};
-static Scene7State g_scene7;  // written by scene7_setup and scene7_per_tick
+Scene7State g_scene7;
 
 // Per-tick steps of the animation variables, radians a tick.
 constexpr double kOrbitStep = 0.009;  // once around in 698 ticks (9.3 s)

@@ -10,10 +10,12 @@ table=docs/architecture.md
 # The table is the block between the two marker lines: a layer (a folder
 # ending in / or one file), then what its files may include: a folder ending
 # in /, one file, or the files one folder holds whose names fit a pattern
-# with * (any run of characters but /). Whatever a row allows, a header
-# ending in _internal.h is its own folder's, and one ending in _testing.h is
-# for the files ending in _testing.cpp beside it; tests, benchmarks and
-# fuzzers, which are no layer, may include both.
+# with * (any run of characters but /). Whatever a folder in a row allows, a
+# header ending in _internal.h is its own folder's, unless the row names it
+# itself (its path, or a pattern ending in _internal.h): the one file that
+# must see another folder's insides says so in the table. A header ending in
+# _testing.h is for the files ending in _testing.cpp beside it; tests,
+# benchmarks and fuzzers, which are no layer, may include both.
 rows=$(awk '/^<!-- layers: begin -->/ { on = 1; next } /^<!-- layers: end -->/ { on = 0 } on && /^[a-z]/' "$table" |
        sed -n 's/^\([^ ]*\)  *\(.*\)$/\1 \2/p')
 [ -n "$rows" ] || { echo "no layer table in $table" >&2; exit 2; }
@@ -64,9 +66,16 @@ awk -v rows="$rows" '
         }
         return 0
     }
+    # The row names this header itself, not through a folder.
+    function names_itself(row, target,    count, k, entry) {
+        count = split(allowed[row], entry, " ")
+        for (k = 1; k <= count; k++)
+            if (entry[k] == target || (entry[k] ~ /_internal\.h$/ && fits(target, entry[k]))) return 1
+        return 0
+    }
     # Why a folder keeps this header to itself, or "" when it does not.
-    function kept_by_folder(file, target) {
-        if (target ~ /_internal\.h$/ && folder_of(target) != folder_of(file))
+    function kept_by_folder(row, file, target) {
+        if (target ~ /_internal\.h$/ && folder_of(target) != folder_of(file) && !names_itself(row, target))
             return "its folder'"'"'s own"
         if (target ~ /_testing\.h$/ && !(file ~ /_testing\.(h|cpp)$/ && folder_of(target) == folder_of(file)))
             return "for tests"
@@ -82,7 +91,7 @@ awk -v rows="$rows" '
         if (!may_include(row, target)) {
             printf "%s:%s: %s may not include \"%s\"\n", file, number, layer[row], target
             broken = 1
-        } else if ((why = kept_by_folder(file, target)) != "") {
+        } else if ((why = kept_by_folder(row, file, target)) != "") {
             printf "%s:%s: \"%s\" is %s\n", file, number, target, why
             broken = 1
         }

@@ -1,9 +1,10 @@
 #!/bin/sh
 # Makes the README's pictures from the program's own output: a contact sheet
-# of the eight scenes from --frames, and an animated preview from --record.
+# of the eight scenes from --frames, an animated preview from --record, and
+# the player paused with its overlay, in a window on a display of its own.
 # Installs what it needs and builds the demo through scripts/setup.sh docs
-# (the play set-up, ImageMagick for montage and convert, and the font of
-# the labels).
+# (the play set-up, ImageMagick for montage, convert and import, the font of
+# the labels, and Xvfb for the player's window).
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh docs
@@ -35,4 +36,17 @@ for at in 15.5 50 95 121 164 178 203 220; do
 done
 ffmpeg -v error -y -f concat -safe 0 -i "$work/list.txt" \
     -vf "fps=12,scale=256:-1:flags=lanczos,split[a][b];[a]palettegen=max_colors=96[p];[b][p]paletteuse=dither=bayer" "$out/preview.gif"
-echo "wrote $out/scenes.png and $out/preview.gif"
+
+# The player paused in scene 5 (at scale 2, the window is 640x480 in the
+# middle of the screen), then told to quit.
+Xvfb :93 -screen 0 1280x1024x24 >/dev/null 2>&1 &
+xvfb=$!
+sleep 1
+DISPLAY=:93 ./retrace --player --sound none --format 1 --scale 2 --start-at 12200 --press-at 40:space \
+    --press-at 300:quit </dev/null >/dev/null 2>&1 &
+sleep 3.5
+DISPLAY=:93 import -window root "$work/root.png"
+wait $!
+kill "$xvfb"
+convert "$work/root.png" -crop 640x480+320+272 +repage -strip "$out/player.png"
+echo "wrote $out/scenes.png, $out/preview.gif and $out/player.png"

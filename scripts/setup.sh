@@ -38,7 +38,7 @@ command -v npm >/dev/null 2>&1 || browser_packages="$browser_packages npm"
 # The README's pictures, on top of playing (whose ffmpeg cuts the preview):
 # ImageMagick labels the frames (in DejaVu Sans) and lays out the contact
 # sheet.
-docs_packages="imagemagick fonts-dejavu-core"
+docs_packages="imagemagick fonts-dejavu-core xvfb"
 
 purpose=${1:-play}
 case $purpose in

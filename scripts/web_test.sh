@@ -1,7 +1,8 @@
 #!/bin/sh
 # The browser build's tests: builds the site (scripts/web.sh build); plays the
 # simulated run of every display format under node, which must give the
-# desktop build's digests; then drives the real page in headless Chromium
+# desktop build's digests, and a run with seeks, which must give its
+# timeline and digests; then drives the real page in headless Chromium
 # (web/test/page_test.js): a click and keys through the ?dos set-up and menu
 # to scene 1 on the canvas, a whole run whose scenes end where the desktop's
 # do, the ?headless page's digests, and what the page says of a file it
@@ -33,6 +34,24 @@ for format in 1 2 3 4 5; do
     fi
 done
 echo "browser build under node: the desktop build's digest in all five formats"
+
+# The seek is the same there: a start, seeks back and forth, a pause and
+# steps give the desktop's timeline and digests.
+seeks="--headless --sound offline --format 1 --timeline --digest --start-at 3000 --press-at 100:seek=12000
+       --press-at 200:shift+left --press-at 300:space --press-at 320:left --press-at 330:space
+       --press-at 400:seek=p6:32 --press-at 500:quit"
+# shellcheck disable=SC2086 # the options are words
+desktop=$(cd build && ./retrace $seeks </dev/null | grep -E '^(scene|seek|digest) ')
+# shellcheck disable=SC2086
+browser=$(node web/run_headless.js "$site" $seeks | grep -E '^(scene|seek|digest) ')
+if [ "$desktop" != "$browser" ]; then
+    echo "a run with seeks: the browser build under node gave" >&2
+    echo "$browser" >&2
+    echo "where the desktop build gave" >&2
+    echo "$desktop" >&2
+    exit 1
+fi
+echo "browser build under node: the desktop build's seeks, timeline and digests"
 
 npm ci --prefix web/test --no-audit --no-fund >/dev/null
 node web/test/page_test.js "$site" "$expected"

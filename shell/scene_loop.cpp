@@ -1,7 +1,8 @@
 // The loop every scene follows: the end test, the poll of the song, the
 // drawing, the wait for the retrace and the presentation, the catch-up of the
 // tick clock, and a look for a key, which ends the demo at the end of the
-// frame.
+// frame. The platform may also ask a loop to stop at the end of a frame (to
+// seek), and enter it again in the middle of a frame it brought back.
 
 #include "platform/dos/dos.h"
 #include "shell/shell_internal.h"
@@ -25,11 +26,16 @@ bool scene_ended(const SceneSteps& scene, std::uint32_t end_position) {
 
 }  // namespace
 
-void run_scene_loop(const SceneSteps& scene, std::uint32_t end_position) {
+void run_scene_loop(const SceneSteps& scene, std::uint32_t end_position, LoopEntry entry, bool (*leave_early)()) {
+    // A loop entered at the retrace starts in the middle of its first frame.
+    bool drawn = entry == LoopEntry::retrace;
     for (;;) {
-        if (scene_ended(scene, end_position)) return;
-        poll_play_status();
-        scene.draw();
+        if (!drawn) {
+            if (scene_ended(scene, end_position)) return;
+            poll_play_status();
+            scene.draw();
+        }
+        drawn = false;
         wait_vertical_retrace();
         present_frame();
         catch_up(scene.per_tick);
@@ -38,5 +44,6 @@ void run_scene_loop(const SceneSteps& scene, std::uint32_t end_position) {
             g_quit = 1;
             return;
         }
+        if (leave_early()) return;
     }
 }

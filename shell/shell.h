@@ -59,6 +59,10 @@ struct SceneSteps {
     void (*per_tick)();
     void (*after_catch_up)();  // null for all scenes but the first
 };
+// Where a loop begins: at its top, or at the wait for the retrace of a frame
+// already drawn, whose state the platform has just brought back.
+enum class LoopEntry { top, retrace };
 // Frames until the scene's end test holds (without one: until the song
-// stands at end_position) or until a key, which sets g_quit.
-void run_scene_loop(const SceneSteps& scene, std::uint32_t end_position);
+// stands at end_position), until a key, which sets g_quit, or until
+// leave_early says so at the end of a frame.
+void run_scene_loop(const SceneSteps& scene, std::uint32_t end_position, LoopEntry entry, bool (*leave_early)());

@@ -24,6 +24,7 @@ struct KeyboardHooks {
     void (*pump_window)();       // the window's keys (and its closing) into keyboard_push
     bool (*window_open)();       // a window is open, so keys can still come
     void (*program_read_key)();  // the program took a key through int 21h
+    bool (*keys_held)();         // true while the run is not shown: keys wait for it
 };
 void keyboard_install_hooks(const KeyboardHooks& hooks);
 

@@ -56,6 +56,7 @@ void keyboard_push(std::uint8_t key) { buffer.push_back(key); }
 void keyboard_install_hooks(const KeyboardHooks& installed) { hooks = installed; }
 
 bool keyboard_key_waiting() {
+    if (hooks.keys_held && hooks.keys_held()) return false;
     pump_window();
     if (buffer.empty()) read_stdin(0);
     return !buffer.empty();

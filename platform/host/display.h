@@ -7,13 +7,26 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/host/picture.h"
+
+// The keys a window that plays as a player hands on as such.
+enum class WindowKey {
+    space, left, right, shift_left, shift_right, page_up, page_down, home, fullscreen, mute, help, quit
+};
+using WindowKeySink = void (*)(WindowKey key);
 
 struct WindowSettings {
     bool fullscreen = false;
     int scale = 3;  // starting size, in multiples of 320x240
     ScaleFilter filter = ScaleFilter::sharp;
+    // A player's window: its keys go here, not to the key sink; the others
+    // are dropped.
+    WindowKeySink player_keys = nullptr;
+    // The window keeps the simulated display's 75 Hz, whatever the monitor's
+    // (a player, or a run that loops, follows the simulated display).
+    bool simulated_rate = false;
 };
 
 // Where a window's keys go; closing the window is the Esc key.
@@ -29,6 +42,10 @@ public:
     virtual void pump_events() = 0;
     virtual bool has_window() = 0;
     virtual void close() = 0;
+    // Lines of text drawn over the scaled picture from the next scan-out on,
+    // never into the picture; none: no overlay.
+    virtual void show_overlay(const std::vector<std::string>& lines) { (void)lines; }
+    virtual void toggle_fullscreen() {}
 };
 
 // No window and no waiting, at the simulated display's 75 Hz.

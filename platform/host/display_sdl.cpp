@@ -11,6 +11,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <thread>
 
 #include "platform/host/display.h"
+#include "platform/host/overlay_font.h"
 #include "platform/host/picture_scaler.h"
 #include "platform/host/terminal.h"
 
@@ -28,6 +30,26 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t kUnknownRateMillihertz = 70000;  // what mode 13h ran at
 constexpr std::uint8_t kWindowClosedKey = 0x1B;
 constexpr Uint32 kScaledFormat = SDL_PIXELFORMAT_RGB888;  // the scaler's 0x00RRGGBB
+constexpr std::uint32_t kSimulatedMillihertz = 75000;  // the simulated display's
+
+// A player's key for an SDL key, if it is one.
+std::optional<WindowKey> player_key(const SDL_Keysym& key) {
+    const bool shift = (key.mod & KMOD_SHIFT) != 0;
+    switch (key.sym) {
+    case SDLK_SPACE: return WindowKey::space;
+    case SDLK_LEFT: return shift ? WindowKey::shift_left : WindowKey::left;
+    case SDLK_RIGHT: return shift ? WindowKey::shift_right : WindowKey::right;
+    case SDLK_PAGEUP: case SDLK_LEFTBRACKET: return WindowKey::page_up;
+    case SDLK_PAGEDOWN: case SDLK_RIGHTBRACKET: return WindowKey::page_down;
+    case SDLK_HOME: return WindowKey::home;
+    case SDLK_f: return WindowKey::fullscreen;
+    case SDLK_m: return WindowKey::mute;
+    case SDLK_h: case SDLK_QUESTION: return WindowKey::help;
+    case SDLK_SLASH: return shift ? std::optional<WindowKey>(WindowKey::help) : std::nullopt;
+    case SDLK_ESCAPE: case SDLK_q: return WindowKey::quit;
+    default: return std::nullopt;
+    }
+}
 
 // What DOS put in its keyboard buffer for a key: its character, or 0, the
 // first byte of an extended code (function keys, the cursor block, the
@@ -48,6 +70,7 @@ public:
         SDL_DisplayMode mode;
         if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
             refresh_ = static_cast<std::uint32_t>(mode.refresh_rate) * 1000;
+        if (settings_.simulated_rate) refresh_ = kSimulatedMillihertz;
     }
 
     ~SdlDisplay() override { close(); }
@@ -72,12 +95,20 @@ public:
     void pump_events() override {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+            if (event.type == SDL_KEYDOWN && settings_.player_keys) {
+                // A held arrow steps on, as a player's does.
+                const std::optional<WindowKey> key = player_key(event.key.keysym);
+                if (key && (!event.key.repeat || *key == WindowKey::left || *key == WindowKey::right))
+                    settings_.player_keys(*key);
+            } else if (event.type == SDL_KEYDOWN && !event.key.repeat) {
                 const int key = dos_key(event.key.keysym);
                 if (key >= 0) keys_(static_cast<std::uint8_t>(key));
             } else if (event.type == SDL_QUIT ||
                        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
-                keys_(kWindowClosedKey);
+                if (settings_.player_keys)
+                    settings_.player_keys(WindowKey::quit);
+                else
+                    keys_(kWindowClosedKey);
             } else if (event.type == SDL_WINDOWEVENT) {
                 // A new size is a new surface; an uncovered window needs its picture again.
                 repaint_ = true;
@@ -86,6 +117,20 @@ public:
     }
 
     bool has_window() override { return window_ != nullptr; }
+
+    void show_overlay(const std::vector<std::string>& lines) override {
+        if (lines == overlay_) return;
+        overlay_ = lines;
+        repaint_ = true;
+    }
+
+    void toggle_fullscreen() override {
+        if (!window_) return;
+        settings_.fullscreen = !settings_.fullscreen;
+        SDL_SetWindowFullscreen(window_, settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        SDL_ShowCursor(settings_.fullscreen ? SDL_DISABLE : SDL_ENABLE);
+        repaint_ = true;
+    }
 
     void close() override {
         close_window();
@@ -153,6 +198,7 @@ private:
         if (repaint_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         draw(picture, surface, target);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        draw_overlay(surface, target);
         if (repaint_)
             SDL_UpdateWindowSurface(window_);
         else
@@ -177,6 +223,32 @@ private:
                           surface->pitch);
     }
 
+    // The overlay's lines in the picture's top left corner, white on black, in
+    // glyphs a whole multiple of the picture's own pixels.
+    void draw_overlay(SDL_Surface* surface, const SDL_Rect& target) {
+        if (overlay_.empty()) return;
+        const int dot = std::max(1, target.h / 240);
+        const int line_height = (kGlyphHeight + 3) * dot;
+        std::size_t longest = 0;
+        for (const std::string& line : overlay_) longest = std::max(longest, line.size());
+        SDL_Rect box{target.x + 4 * dot, target.y + 4 * dot,
+                     static_cast<int>(longest) * (kGlyphWidth + 1) * dot + 4 * dot,
+                     static_cast<int>(overlay_.size()) * line_height + 2 * dot};
+        SDL_FillRect(surface, &box, SDL_MapRGB(surface->format, 0, 0, 0));
+        const Uint32 white = SDL_MapRGB(surface->format, 255, 255, 255);
+        for (std::size_t l = 0; l < overlay_.size(); ++l)
+            for (std::size_t i = 0; i < overlay_[l].size(); ++i)
+                for (int r = 0; r < kGlyphHeight; ++r) {
+                    const std::uint8_t bits = overlay_glyph_row(overlay_[l][i], r);
+                    for (int x = 0; x < kGlyphWidth; ++x) {
+                        if (!(bits & (0x10 >> x))) continue;
+                        SDL_Rect pixel{box.x + 2 * dot + (static_cast<int>(i) * (kGlyphWidth + 1) + x) * dot,
+                                       box.y + 2 * dot + static_cast<int>(l) * line_height + r * dot, dot, dot};
+                        SDL_FillRect(surface, &pixel, white);
+                    }
+                }
+    }
+
     // A scan-out takes one display period: wait out the rest of it, unless
     // the frame ran late, which starts the periods anew.
     void pace() {
@@ -199,6 +271,7 @@ private:
     bool told_scale_ = false;
     std::optional<PictureScaler> scaler_;
     MonitorPicture shown_;  // the picture in the window
+    std::vector<std::string> overlay_;  // drawn over it
     std::vector<std::uint8_t> converted_;  // the scaled picture, for a surface of another format
     Clock::time_point last_ = Clock::now();
 };

@@ -109,7 +109,8 @@ int music_set_timer_callbacks(std::uint32_t rate_millihertz, int display_sync,
     if (injected(MusicOperation::set_timer)) return 0;
     if (!kit.initialised || rate_millihertz == 0) return music_fail(kMusicNotStarted);
     TimerCallback callbacks[3] = {first, second, third};
-    timer_start(rate_millihertz, callbacks, host_setup.simulated_display, host_audio_heard_clock());
+    timer_start(rate_millihertz, callbacks, host_setup.simulated_display || host_setup.lock_step,
+                host_audio_heard_clock());
     kit.timer_running = true;
     return 1;
 }
@@ -187,3 +188,18 @@ void music_seek(std::uint32_t position) { stream_seek(position); }
 void music_await(int scene, std::uint32_t position, std::uint32_t row) { stream_await(scene, position, row); }
 
 bool music_current_status(PlayStatus* status) { return stream_playing() && stream_status(status); }
+void music_resync_device() { stream_resync_device(); }
+void music_mute(bool muted) { stream_mute(muted); }
+bool music_current_place(SongPlace* place) { return stream_playing() && stream_place(place); }
+
+void music_keep(KitKept* kept) {
+    kept->ticks = timer_ticks();
+    stream_keep(&kept->stream);
+}
+
+bool music_restore(std::uint64_t scanout, const KitKept& kept) {
+    if (!host_setup.simulated_display && !host_setup.lock_step) return false;
+    scanouts_seen = scanout;
+    timer_restore(kept.ticks);
+    return stream_restore(scanout, kept.stream);
+}

@@ -82,6 +82,8 @@ bool timer_start(std::uint32_t rate_millihertz, TimerCallback callbacks[3], bool
 void timer_stop();
 void timer_simulated_scanout(std::uint64_t scanout);
 void timer_poll();
+// Simulated time only: the ticks called so far become count.
+void timer_restore(std::uint64_t count);
 
 // The playing song.
 struct MusicModule;
@@ -91,6 +93,7 @@ struct SongTick {
     std::uint64_t first_frame;
     PlayStatus status;
     std::uint64_t song_time_ms;
+    std::uint32_t tick_in_row;  // 0 for the row's first tracker tick
 };
 // Samples no one hears (no sound, or a headless run that records no video)
 // are mixed the cheapest way: at volume 0, which spares the mixer much of its
@@ -112,6 +115,13 @@ void stream_seek(std::uint32_t position);
 bool stream_playing();
 bool stream_plays(const MusicModule* module);
 void stream_simulated_scanout(std::uint64_t scanout);
+void stream_keep(StreamKept* kept);
+// Brings a simulated stream back to where it stood at scanout: its song played
+// again from the start, unheard, to that scan-out. False for a heard stream.
+bool stream_restore(std::uint64_t scanout, const StreamKept& kept);
+bool stream_place(SongPlace* place);
+void stream_resync_device();
+void stream_mute(bool muted);
 // The whole song once through, rendered at rate as the stream renders it:
 // heard (as a recording hears it, keeping its samples) or unheard. False,
 // with the error recorded, when the module cannot be played at rate.

@@ -19,6 +19,9 @@ struct KitHostSetup {
     std::uint32_t display_refresh_millihertz = kDefaultRefreshMillihertz;  // music_display_refresh_rate
     SoundAnswer answer = SoundAnswer::ask;
     int answer_rate = 44100;
+    // A player's window: the timer and the song follow the scan-outs as on
+    // the simulated display, and the song is heard through the device.
+    bool lock_step = false;
 };
 void music_configure_host(const KitHostSetup& setup);
 
@@ -35,6 +38,34 @@ void music_seek(std::uint32_t position);
 void music_await(int scene, std::uint32_t position, std::uint32_t row);
 // What is being heard, when a song plays.
 bool music_current_status(PlayStatus* status);
+// Where the song being heard stands, to the tracker tick within its row.
+struct SongPlace {
+    std::uint32_t position, row, tick;
+};
+bool music_current_place(SongPlace* place);
+
+// What a seek brings back of the kit on a simulated display, beside the
+// scan-out it stands at: the timer's count and what the running scene waits
+// for. The song itself is played again to that scan-out.
+struct StreamKept {
+    bool awaiting;
+    int scene;
+    std::uint32_t position, row, loops_at_start;
+    std::int64_t last_loop_there;
+};
+struct KitKept {
+    std::uint64_t ticks;
+    StreamKept stream;
+};
+void music_keep(KitKept* kept);
+// False where the song does not follow the scan-outs (a live window), or
+// feeds a recording, which cannot go back.
+bool music_restore(std::uint64_t scanout, const KitKept& kept);
+// A lock-step device after a pause or a seek: what it holds is dropped, and
+// the sound goes on in step with the next scan-out.
+void music_resync_device();
+// The device hears silence in place of the song, which plays on.
+void music_mute(bool muted);
 // The song's length from its start to its end, as the player reckons it.
 std::uint64_t music_song_length_ms();
 // Where in the song the sound being heard is.

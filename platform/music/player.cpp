@@ -32,6 +32,9 @@ constexpr char kXmSignature[] = "Extended Module: ";
 constexpr std::uint64_t kMixAhead = 2048;
 // Tags older than what is heard are dropped beyond this many.
 constexpr std::size_t kTagsKept = 256;
+// In lock-step with a device, how far the mix runs ahead of the scan-outs, in
+// display periods: the device's queue never runs dry between two of them.
+constexpr std::uint64_t kLockStepAheadPeriods = 6;
 
 using Tag = SongTick;
 
@@ -40,6 +43,9 @@ MusicModule* playing = nullptr;
 SoundConfig config{SoundOutput::offline, 44100};
 bool looping = true;
 bool ended = false;
+bool heard_mix = false;  // mixed to be heard, not the cheapest way
+bool quiet = false;      // mixed again to come back to a point: handed to no one
+bool muted = false;      // the device is handed silence
 std::uint64_t handed = 0;  // sample frames rendered and handed to the output
 std::deque<Tag> tags;
 PlayStatus before_first_tick{};  // what the status says until a tick is heard
@@ -91,7 +97,7 @@ SongTick tag_of(const xmp_frame_info& info, std::uint64_t first_frame) {
     return {first_frame,
             {static_cast<std::uint32_t>(info.pos), static_cast<std::uint32_t>(info.pattern),
              static_cast<std::uint32_t>(info.row), 0, static_cast<std::uint32_t>(info.loop_count)},
-            static_cast<std::uint64_t>(info.time)};
+            static_cast<std::uint64_t>(info.time), static_cast<std::uint32_t>(info.frame)};
 }
 
 // Renders one tracker tick and hands its samples on. Called with lock held.
@@ -108,7 +114,16 @@ void render_tick() {
         awaited.last_loop_there = info.loop_count;
     tags.push_back(tag_of(info, handed));
     const auto* samples = static_cast<const std::int16_t*>(info.buffer);
-    if (config.output == SoundOutput::device) host_audio_queue(samples, static_cast<int>(frames));
+    if (quiet) {
+        handed += frames;
+        return;
+    }
+    if (config.output == SoundOutput::device && muted) {
+        const std::vector<std::int16_t> silence(2 * frames, 0);
+        host_audio_queue(silence.data(), static_cast<int>(frames));
+    } else if (config.output == SoundOutput::device) {
+        host_audio_queue(samples, static_cast<int>(frames));
+    }
     if (config.output == SoundOutput::offline) {
         // Sample frame 0 of the stream is heard at its start scan-out.
         const std::uint64_t start = start_scanout * static_cast<std::uint64_t>(config.mixing_rate) * 1000 /
@@ -118,8 +133,12 @@ void render_tick() {
     handed += frames;
 }
 
+// The stream follows the scan-outs: offline, or a player's window.
+bool lock_step() { return config.output == SoundOutput::offline || kit_host().lock_step; }
+
 // Sample frames that have left the speaker. Called with lock held.
 std::uint64_t frames_heard() {
+    if (lock_step()) return offline_heard;
     switch (config.output) {
     case SoundOutput::device: {
         const std::uint64_t held = host_audio_frames_held();
@@ -265,6 +284,7 @@ bool stream_start(MusicModule* module, const SoundConfig& sound, bool loop) {
     SoundConfig mixing = sound;
     if (!heard) mixing.mixing_rate = kUnheardRate;
     if (!start_player(module, mixing.mixing_rate, heard)) return false;
+    heard_mix = heard;
     playing = module;
     config = mixing;
     looping = loop;
@@ -276,7 +296,7 @@ bool stream_start(MusicModule* module, const SoundConfig& sound, bool loop) {
     before_first_tick = PlayStatus{};
     start_scanout = kit_scanouts_seen();
     start_time = std::chrono::steady_clock::now();
-    if (config.output != SoundOutput::offline) {
+    if (!lock_step()) {
         stopping = false;
         mixer = std::thread(run_mixer);
     }
@@ -385,13 +405,74 @@ void stream_seek(std::uint32_t position) {
     before_first_tick = PlayStatus{position, 0, 0, 0, 0};
 }
 
+bool stream_place(SongPlace* place) {
+    std::lock_guard<std::mutex> hold(lock);
+    if (!playing) return false;
+    const Tag* tag = tag_heard();
+    *place = tag ? SongPlace{tag->status.position, tag->status.row, tag->tick_in_row}
+                 : SongPlace{before_first_tick.position, before_first_tick.row, 0};
+    return true;
+}
+
+void stream_keep(StreamKept* kept) {
+    std::lock_guard<std::mutex> hold(lock);
+    *kept = {awaited.active, awaited.scene, awaited.position, awaited.row, awaited.loops_at_start,
+             awaited.last_loop_there};
+}
+
 // Lock-step: by scan-out n the song has sounded for (n - start) display
 // periods, every sample of which is rendered before the status is read.
+// Called with lock held.
+static void render_to_scanout(std::uint64_t scanout) {
+    const std::uint64_t per_period = static_cast<std::uint64_t>(config.mixing_rate) * 1000 / kSimulatedDisplayMillihertz;
+    offline_heard = (scanout - start_scanout) * per_period;
+    const std::uint64_t ahead = config.output == SoundOutput::device && !quiet ? kLockStepAheadPeriods * per_period : 0;
+    while (!ended && handed < offline_heard + ahead) render_tick();
+    drop_old_tags(offline_heard);
+}
+
+// The player cannot be set back to a tick, so the song is played again from
+// its start: unheard, the whole song takes a few tens of milliseconds.
+bool stream_restore(std::uint64_t scanout, const StreamKept& kept) {
+    std::lock_guard<std::mutex> hold(lock);
+    if (!playing || !lock_step() || recorder_active()) return false;
+    xmp_end_player(playing->context);
+    if (!start_player(playing, config.mixing_rate, false)) return false;
+    ended = false;
+    handed = 0;
+    tags.clear();
+    before_first_tick = PlayStatus{};
+    awaited = Awaited{};  // the loops rendered again were seen the first time
+    quiet = true;
+    render_to_scanout(scanout);
+    quiet = false;
+    if (heard_mix) {
+        // As the player was started to be heard (libxmp's defaults).
+        xmp_set_player(playing->context, XMP_PLAYER_INTERP, XMP_INTERP_LINEAR);
+        xmp_set_player(playing->context, XMP_PLAYER_DSP, XMP_DSP_LOWPASS);
+        xmp_set_player(playing->context, XMP_PLAYER_VOLUME, 100);
+    }
+    awaited = {kept.awaiting, kept.scene, kept.position, kept.row, kept.loops_at_start, kept.last_loop_there};
+    return true;
+}
+
+void stream_mute(bool mute) {
+    std::lock_guard<std::mutex> hold(lock);
+    muted = mute;
+}
+
+// What the device holds runs ahead of the scan-outs by what the mix ran
+// ahead: silence as long as that, and the mix follows it.
+void stream_resync_device() {
+    std::lock_guard<std::mutex> hold(lock);
+    if (!playing || config.output != SoundOutput::device || !lock_step()) return;
+    host_audio_clear();
+    const std::vector<std::int16_t> silence(2 * (handed - std::min(handed, offline_heard)), 0);
+    if (!silence.empty()) host_audio_queue(silence.data(), static_cast<int>(silence.size() / 2));
+}
+
 void stream_simulated_scanout(std::uint64_t scanout) {
     std::lock_guard<std::mutex> hold(lock);
-    if (!playing || config.output != SoundOutput::offline) return;
-    offline_heard = (scanout - start_scanout) * static_cast<std::uint64_t>(config.mixing_rate) * 1000 /
-                    kSimulatedDisplayMillihertz;
-    while (!ended && handed < offline_heard) render_tick();
-    drop_old_tags(offline_heard);
+    if (!playing || !lock_step()) return;
+    render_to_scanout(scanout);
 }

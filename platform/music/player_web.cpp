@@ -242,3 +242,43 @@ void stream_simulated_scanout(std::uint64_t scanout) {
     if (!playing || !simulated()) return;
     offline_heard = (scanout - start_scanout) * playing->table.unheard_rate * 1000 / kSimulatedDisplayMillihertz;
 }
+
+bool stream_place(SongPlace* place) {
+    if (!playing) return false;
+    std::uint32_t loops;
+    const SongTableTick* tick = tick_heard(song_frame_heard(), &loops);
+    if (!tick) {
+        *place = {before_first_tick.position, before_first_tick.row, 0};
+        return true;
+    }
+    // The row's ticks follow one another in the table.
+    const SongTableTick* first = tick;
+    while (first != playing->table.ticks.data() && (first - 1)->status.position == tick->status.position &&
+           (first - 1)->status.row == tick->status.row)
+        --first;
+    *place = {tick->status.position, tick->status.row, static_cast<std::uint32_t>(tick - first)};
+    return true;
+}
+
+void stream_keep(StreamKept* kept) {
+    *kept = {awaited.active, awaited.scene, awaited.position, awaited.row, awaited.loops_at_start, -1};
+}
+
+// The table says where the song stands at any frame, so a simulated stream
+// only moves its count of the mix heard.
+bool stream_restore(std::uint64_t scanout, const StreamKept& kept) {
+    if (!playing || !simulated()) return false;
+    before_first_tick = PlayStatus{};
+    output_base = song_base = 0;
+    stream_simulated_scanout(scanout);
+    if (kept.awaiting) stream_await(kept.scene, kept.position, kept.row);
+    awaited.active = kept.awaiting;
+    awaited.loops_at_start = kept.loops_at_start;
+    return true;
+}
+
+// The page plays its sound from the rendered file, not in lock-step.
+void stream_resync_device() {}
+
+void stream_mute(bool) {}
+

@@ -113,3 +113,7 @@ void timer_poll() {
 }
 
 std::uint64_t timer_ticks() { return ticks_called; }
+
+void timer_restore(std::uint64_t count) {
+    if (simulated) ticks_called = count;
+}

@@ -49,6 +49,23 @@ void digest_scanout() {
     if (size) mix_bytes(data, size);
 }
 
+std::uint64_t digest_of_visible_memory() {
+    const std::uint8_t* data;
+    std::size_t size;
+    adapter_visible_memory(&data, &size);
+    std::uint64_t hash = kStart;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        mix_into(hash, word);
+    }
+    std::uint64_t tail = 0;
+    if (size > i) std::memcpy(&tail, data + i, size - i);
+    mix_into(hash, tail ^ size);
+    return hash;
+}
+
 void digest_scene_started() { scene_state = kStart; }
 
 void digest_scene(int scene, std::uint32_t first_tick, std::uint32_t last_tick, std::uint64_t frames,

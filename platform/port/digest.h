@@ -12,6 +12,8 @@ struct SceneDigest {
 };
 
 void digest_scanout();
+// A hash of the picture in video memory alone, for the frame log.
+std::uint64_t digest_of_visible_memory();
 // A scene begins: its own hash starts afresh.
 void digest_scene_started();
 void digest_scene(int scene, std::uint32_t first_tick, std::uint32_t last_tick, std::uint64_t frames,

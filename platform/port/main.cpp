@@ -18,7 +18,9 @@
 #include "platform/entry.h"
 #include "platform/host/recorder.h"
 #include "platform/host/terminal.h"
+#include "platform/kept_state.h"
 #include "platform/music/music.h"
+#include "platform/port/kept_frames.h"
 #include "platform/port/options.h"
 #include "platform/port/port.h"
 #include "platform/timeline.h"
@@ -145,6 +147,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     port_configure(options, g_timeline_scenes);
+    kept_frames_configure(g_kept_state);
     if (!options.record_file.empty() && !port_start_recording(&error)) {
         std::fprintf(stderr, "retrace: cannot record: %s\n", error.c_str());
         return 2;

@@ -2,6 +2,7 @@
 
 #include "platform/port/options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -47,9 +48,28 @@ constexpr char kUsageTail[] =
     "                      from the menu key to the first frame\n"
     "  --digest            at exit, one hash for each scene, then one over every\n"
     "                      scan-out and scene change of the run\n"
-    "  --key-at TICK       with --headless: press a key at the first scan-out at or\n"
-    "                      after TICK (may be given more than once)\n"
-    "  --timeline          at exit, print one line per scene that ran\n"
+    "  --key-at TICK       with --headless or --player: press a key at the first\n"
+    "                      scan-out at or after TICK (may be given more than once)\n"
+    "  --start-at WHEN     with --headless or --player: show the run from WHEN on,\n"
+    "                      every frame as a run from the start shows it: a tick\n"
+    "                      (5000), a time (1:23.45) or a song position (p14, or\n"
+    "                      p14:32 for a row)\n"
+    "  --press-at N:KEY    the player's KEY after N pictures shown:\n"
+    "                      space (pause or resume), left and right (one scan-out\n"
+    "                      while paused, five seconds while playing), shift+left\n"
+    "                      and shift+right (a song position), pageup and pagedown\n"
+    "                      (a scene), home, quit or seek=WHEN (may be given more\n"
+    "                      than once); with --headless or --player\n"
+    "  --player            the window plays as a player: Space pauses and plays, the\n"
+    "                      arrows step or skip (5 s; with Shift a song position),\n"
+    "                      Page Up/Down or [ ] a scene, Home the start, F full\n"
+    "                      screen, M mute, ? or H help, Esc or Q quit\n"
+    "  --loop              after the last scene, a second of black and the start\n"
+    "                      again, until a key (with --player, Esc or Q)\n"
+    "  --frame-log FILE    with --headless or --player: a line for each picture\n"
+    "                      shown: shown, scan-out, tick, position, row, tick in\n"
+    "                      row, hash\n"
+    "  --timeline          at exit, print one line per scene that ran, and each seek\n"
     "  --help              print this and exit\n"
     "  --version           print the version and exit\n";
 
@@ -98,8 +118,10 @@ bool parse_size(const std::string& text, PortOptions* options) {
 std::string usage_text(const TimelineScenes& scenes) {
     std::string text = kUsageHead;
     text += "  --start-scene N     start with scene N (1-" + std::to_string(scenes.count) +
-            ") and the song where it begins,\n"
-            "                      with what the scenes before leave it made ready:\n";
+            ") at its first frame: with\n"
+            "                      --headless or --player as a run from the start shows\n"
+            "                      it, in a window or a recording with the song moved\n"
+            "                      there:\n";
     for (int n = 1; n <= scenes.count; ++n)
         text += "                        " + std::to_string(n) + " " + scenes.names[n - 1] + "\n";
     return text + kUsageTail;
@@ -183,7 +205,30 @@ OptionsResult parse_options(int argc, char** argv, const TimelineScenes& scenes,
         } else if (arg == "--start-scene") {
             if (!parse_number(value, 1, scenes.count, &n))
                 return needs(("a scene number from 1 to " + std::to_string(scenes.count)).c_str());
-            options->start_scene = static_cast<int>(n);
+            options->live_start_scene = static_cast<int>(n);
+            ++i;
+        } else if (arg == "--start-at") {
+            SeekTarget target;
+            std::string why;
+            if (!value || !parse_seek_target(value, &target, &why)) return needs("a tick, a time m:ss.cc or a song position pP[:ROW]");
+            options->start_at = target;
+            ++i;
+        } else if (arg == "--press-at") {
+            PlayerPress press;
+            std::string why;
+            if (!value || !parse_player_press(value, &press, &why)) {
+                *error = "option --press-at: " + (value ? why : std::string("needs N:KEY"));
+                return OptionsResult::error;
+            }
+            options->presses.push_back(press);
+            ++i;
+        } else if (arg == "--player") {
+            options->player = true;
+        } else if (arg == "--loop") {
+            options->loop = true;
+        } else if (arg == "--frame-log") {
+            if (!value || !*value) return needs("a file name");
+            options->frame_log = value;
             ++i;
         } else if (arg == "--frames") {
             if (!value || !*value) return needs("a directory");
@@ -222,10 +267,35 @@ OptionsResult parse_options(int argc, char** argv, const TimelineScenes& scenes,
         *error = "--frames needs --headless";
         return OptionsResult::error;
     }
-    if (!options->key_at.empty() && !options->headless) {
-        *error = "--key-at needs --headless";
+    if (!options->key_at.empty() && !options->headless && !options->player) {
+        *error = "--key-at needs --headless or --player";
         return OptionsResult::error;
     }
+    if (options->player && options->headless) {
+        *error = "--player needs a window: it cannot be used with --headless or --record";
+        return OptionsResult::error;
+    }
+    if (options->loop && !options->record_file.empty()) {
+        *error = "--loop cannot be used with --record";
+        return OptionsResult::error;
+    }
+    // Headless or a player's window: the run follows the simulated display.
+    const bool replays = (options->headless && options->record_file.empty()) || options->player;
+    if ((options->start_at || !options->presses.empty() || !options->frame_log.empty()) && !replays) {
+        *error = "--start-at, --press-at and --frame-log need --headless (without --record) or --player";
+        return OptionsResult::error;
+    }
+    if (options->start_at && options->live_start_scene > 1) {
+        *error = "--start-at and --start-scene cannot be used together";
+        return OptionsResult::error;
+    }
+    // A replaying run starts exactly, at the scene's first frame.
+    if (replays && options->live_start_scene > 1) {
+        options->start_at = SeekTarget{SeekTarget::Kind::scene, static_cast<std::uint64_t>(options->live_start_scene), {}};
+        options->live_start_scene = 1;
+    }
+    std::stable_sort(options->presses.begin(), options->presses.end(),
+                     [](const PlayerPress& a, const PlayerPress& b) { return a.at_shown < b.at_shown; });
     if ((every_given || shots_given) && options->frames_dir.empty()) {
         *error = "--every and --shot-at need --frames";
         return OptionsResult::error;

@@ -1,13 +1,14 @@
 // The display clock and the wiring of one run. Every scan-out sets going, in
-// this order: the scene records close the frame's cost, the digest takes the
-// video memory, and on the simulated display the timer and the music advance
-// one period and the scripted keys are typed; then the picture goes to the
+// this order: a kept frame where one is due, the scene records close the
+// frame's cost, and on the simulated display the timer and the music advance
+// one period; a scan-out of a replay ends there, unseen. A shown one goes to
+// the digest and the frame log, has the scripted keys typed, and goes to the
 // window (which returns at the display's next period, when a host without
-// threads has the kit's timer catch up), the recorder and the PNG frames, and
-// the scene records note the scan-out. The demo's reports of its scenes
-// arrive here too, through the timeline: the port hands the scene records,
-// the digest and the kit what each needs of them, and seeks the song for a
-// run that starts at a later scene.
+// threads has the kit's timer catch up), the recorder and the PNG frames;
+// the scene records note it. Paused, the same picture is shown again until a
+// key. The demo's reports of its scenes arrive here too, through the
+// timeline: the port hands the scene records, the digest and the kit what
+// each needs of them, and takes the seeks the player asks for.
 
 #include "platform/port/port.h"
 
@@ -26,6 +27,7 @@
 #include "platform/host/terminal.h"
 #include "platform/port/digest.h"
 #include "platform/port/frame_capture.h"
+#include "platform/port/kept_frames.h"
 #include "platform/port/port_internal.h"
 #include "platform/port/scene_records.h"
 #include "platform/video/adapter.h"
@@ -40,13 +42,28 @@ PortOptions options;
 TimelineScenes named_scenes{};  // the demo's, for the reports
 // The state the tests' seams read, under the name the wiring below uses.
 std::unique_ptr<Display>& display = g_port_display;
-bool simulated = true;  // the display is the headless one, whose clock the port drives
+// The port drives the kit's clock, one display period a scan-out: on the
+// headless display, and in a window that plays as a player or loops.
+bool simulated = true;
 std::uint64_t scanouts = 0;
 std::size_t next_key = 0;  // the first scripted key not typed yet
 bool stop_pressed = false;  // a stop signal's key is typed
 MonitorPicture picture;
 Clock::time_point frame_started = Clock::now();
 PlayStatus last_heard{};  // the song at the latest scan-out of a scene
+
+// The seek. The timeline's scan-outs are `scanouts`, which a seek sets back
+// or forward; the pictures shown are `shown`, which only grows.
+constexpr std::uint64_t kKeepEvery = 512;  // scan-outs between kept frames
+std::uint64_t shown = 0;
+int running_scene = 0;  // on the timeline, shown or not
+std::size_t next_press = 0;
+bool paused = false;
+bool step_forward = false;  // paused: one frame more, then paused again
+std::FILE* frame_log = nullptr;
+std::optional<std::uint32_t> seek_from_tick;  // a seek's, until it lands
+Clock::time_point seek_asked;                 // when the seek was asked for
+std::vector<double> seek_latencies_ms;        // from the key to the first frame of each
 
 constexpr std::uint8_t kScriptedKey = ' ';
 
@@ -73,6 +90,80 @@ void press_scripted_keys() {
     }
 }
 
+// Only a run that can seek keeps frames to seek to: a simulated one with
+// the player's keys, or one that loops.
+bool keeps_frames() { return simulated && (!options.presses.empty() || options.player || options.loop); }
+
+// The player in a window: what its overlay shows, and for how long after a key.
+constexpr std::uint64_t kOverlayScanouts = 150;  // two seconds
+constexpr std::uint64_t kLoopBlackScanouts = 75;  // the second of black between two runs
+constexpr std::uint8_t kQuitKey = 0x1B;
+TimelinePoint last_point{};
+std::uint64_t overlay_until = 0;  // shown count
+bool help_shown = false;
+bool muted = false;
+
+TimelinePoint point_now() {
+    SongPlace place{};
+    music_current_place(&place);
+    return {static_cast<std::uint32_t>(timer_ticks()), place, running_scene};
+}
+
+void press(const PlayerPress& key, const TimelinePoint& point) {
+    const PlayerAction action = player_action(key, paused, scanouts, point, named_scenes.count);
+    if (action.quit) {
+        // The demo ends at the end of its frame, as on any key of a plain run.
+        paused = false;
+        keyboard_push(kQuitKey);
+        return;
+    }
+    if (action.toggle_pause) {
+        paused = !paused;
+        if (!paused) music_resync_device();
+    }
+    if (action.step_forward) step_forward = true;
+    if (action.seek) {
+        seek_request(action.target);
+        seek_asked = Clock::now();
+    }
+    overlay_until = shown + kOverlayScanouts;
+}
+
+// The player's scripted keys due at this picture, in the order given.
+void press_player_keys(const TimelinePoint& point) {
+    while (next_press < options.presses.size() && options.presses[next_press].at_shown <= shown)
+        press(options.presses[next_press++], point);
+}
+
+// A key of the player's window, as it comes: one seek at a time.
+void window_key(WindowKey key) {
+    if (key == WindowKey::fullscreen) display->toggle_fullscreen();
+    if (key == WindowKey::help) help_shown = !help_shown;
+    if (key == WindowKey::mute) {
+        muted = !muted;
+        music_mute(muted);
+        overlay_until = shown + kOverlayScanouts;
+    }
+    const std::optional<PlayerKey> player = player_key_of(key);
+    if (player && (!seek_requested() || *player == PlayerKey::quit)) press({0, *player, {}}, last_point);
+}
+
+// While paused, or for a while after a key: where the run is; help on top.
+void update_overlay(const TimelinePoint& point) {
+    if (!display->has_window() || !options.player) return;
+    display->show_overlay(player_overlay({point, paused || shown < overlay_until, paused, muted, help_shown}, named_scenes));
+}
+
+// One line for each picture shown: the pictures shown before it, the
+// timeline's scan-out, its tick, the song's position, row and tick in the
+// row, and a hash of the picture.
+void log_frame(const TimelinePoint& point) {
+    if (!frame_log) return;
+    std::fprintf(frame_log, "%llu %llu %u %u %u %u %016llx\n", static_cast<unsigned long long>(shown),
+                 static_cast<unsigned long long>(scanouts), point.tick, point.song.position, point.song.row,
+                 point.song.tick, static_cast<unsigned long long>(digest_of_visible_memory()));
+}
+
 RecordProgress record_progress() {
     PlayStatus status{};
     music_current_status(&status);
@@ -80,7 +171,8 @@ RecordProgress record_progress() {
 }
 
 void tell_the_kit() {
-    music_configure_host({options.headless, display->refresh_millihertz(), options.sound, options.mixing_rate});
+    music_configure_host({options.headless, display->refresh_millihertz(), options.sound, options.mixing_rate,
+                          !options.headless && (options.player || options.loop)});
 }
 
 // Ends the run at once with status 1, saying why: a frame or a video that
@@ -96,7 +188,7 @@ void capture_frame() {
     music_current_status(&status);
     const FrameLabel label{timer_ticks(), status.position, status.row, scene_records_current_scene()};
     std::string why;
-    if (!frame_capture_write(scanouts, picture, label, &why)) fail_run("cannot write frames: " + why);
+    if (!frame_capture_write(shown, picture, label, &why)) fail_run("cannot write frames: " + why);
 }
 
 }  // namespace
@@ -115,20 +207,33 @@ void port_configure(const PortOptions& chosen, const TimelineScenes& demo_scenes
     simulated = true;
     next_key = 0;
     stop_pressed = false;
+    shown = 0;
+    running_scene = 0;
+    next_press = 0;
+    paused = step_forward = false;
+    help_shown = muted = false;
+    overlay_until = 0;
+    seek_reset();
+    seek_latencies_ms.clear();
+    if (options.start_at) seek_start_at(*options.start_at);
+    if (!options.frame_log.empty() && !(frame_log = std::fopen(options.frame_log.c_str(), "w")))
+        fail_run("cannot write " + options.frame_log + ": " + std::strerror(errno));
     frame_capture_start(options.frames_dir, options.every, options.shot_at);
     dos_install_video_card({adapter_int10, adapter_read_port, adapter_write_port, adapter_physical_memory});
     adapter_install_hooks({mode_changed, port_scanout});
-    keyboard_install_hooks({pump_window, window_open, scene_records_program_read_key});
+    keyboard_install_hooks({pump_window, window_open, scene_records_program_read_key, seek_replaying});
     tell_the_kit();
 }
 
 bool port_open_display(std::string* why) {
     if (options.headless) return true;
-    std::unique_ptr<Display> window =
-        make_window_display({options.fullscreen, options.scale, options.filter}, keyboard_push, why);
+    std::unique_ptr<Display> window = make_window_display(
+        {options.fullscreen, options.scale, options.filter, options.player ? window_key : nullptr,
+         options.player || options.loop},
+        keyboard_push, why);
     if (!window) return false;
     display = std::move(window);
-    simulated = false;
+    simulated = options.player || options.loop;
     tell_the_kit();
     return true;
 }
@@ -139,47 +244,126 @@ bool port_start_recording(std::string* why) {
                           why);
 }
 
-// Everything between two reads of the status port is the frame's own work:
-// its drawing and presenting, without the wait for the retrace.
-void port_scanout() {
-    scene_records_frame_done(Clock::now() - frame_started, scanouts);
+namespace {
+
+// A picture of the timeline's scan-out goes out: to the digest, the log, the
+// window, the recorder and the PNG frames.
+void show_scanout(const TimelinePoint& point) {
     if (options.digest) digest_scanout();
-    ++scanouts;
+    log_frame(point);
+    ++shown;
+    last_point = point;
+    update_overlay(point);
     if (simulated) {
-        music_simulated_scanout(scanouts);
         press_scripted_keys();
+        press_player_keys(point);
     }
-    const bool capture = simulated && frame_capture_due(scanouts, timer_ticks());
+    const bool capture = simulated && frame_capture_due(shown, timer_ticks());
     const bool record = simulated && recorder_active();
     if (display->has_window() || record || capture) adapter_monitor_picture(&picture);
     display->scanout(picture);
     if (!simulated) music_poll();
-    if (record && !recorder_frame(scanouts, picture)) fail_run(recorder_failure());
+    if (record && !recorder_frame(shown, picture)) fail_run(recorder_failure());
     if (capture) capture_frame();
-    if (scene_records_current_scene() != 0) music_current_status(&last_heard);
-    scene_records_scanned_out(scanouts);
+    if (running_scene != 0) music_current_status(&last_heard);
+    scene_records_scanned_out(shown);
+}
+
+// The first picture after a replay: the scene it lands in is recorded from here.
+void seek_landed(std::uint32_t tick) {
+    if (!seek_from_tick) return;
+    scene_records_seek(*seek_from_tick, tick);
+    seek_from_tick.reset();
+    seek_latencies_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - seek_asked).count());
+}
+
+void land(const TimelinePoint& point) {
+    seek_landed(point.tick);
+    if (scene_records_current_scene() == 0) {
+        digest_scene_started();
+        scene_records_started(point.scene, point.tick, shown);
+    }
+}
+
+}  // namespace
+
+// Everything between two reads of the status port is the frame's own work:
+// its drawing and presenting, without the wait for the retrace. On the
+// simulated display a frame is kept every kKeepEvery scan-outs of a scene,
+// as the state stands before that scan-out.
+void port_scanout() {
+    const bool replaying = seek_replaying();
+    if (keeps_frames() && running_scene != 0 && scanouts % kKeepEvery == 0 && !kept_frames_have(scanouts, true))
+        kept_frames_take(scanouts, running_scene, true);
+    if (!replaying) scene_records_frame_done(Clock::now() - frame_started, shown);
+    ++scanouts;
+    if (simulated) music_simulated_scanout(scanouts);
+    const TimelinePoint point = point_now();
+    if (keeps_frames()) seek_note_scanout(scanouts, point);
+    if (replaying) {
+        if (!seek_arrived(scanouts, point)) return;
+        land(point);
+    }
+    show_scanout(point);
+    // Paused, the same picture is shown again until a key resumes, steps or seeks.
+    while (paused && !step_forward && !seek_requested()) show_scanout(point);
+    step_forward = false;
     frame_started = Clock::now();
 }
 
 std::uint64_t port_scanout_count() { return scanouts; }
 
-int timeline_first_scene() { return options.start_scene; }
+int timeline_first_scene() { return options.live_start_scene; }
 
 void timeline_scene_started(int scene, std::uint32_t tick, std::uint32_t song_position, SongPoint end) {
-    // A run that starts at a later scene has the song where that scene begins.
-    if (!scene_records_any() && scene > 1) music_seek(song_position);
+    // A run that starts at a later scene without replaying has the song where that scene begins.
+    if (scene > 1 && scene == options.live_start_scene && !scene_records_any()) music_seek(song_position);
     music_await(scene, end.position, end.row);
+    running_scene = scene;
+    if (keeps_frames() && scene == 1 && !kept_frames_have(scanouts, false)) kept_frames_take(scanouts, scene, false);
+    if (seek_arrived_at_scene(scene)) seek_landed(tick);
+    if (seek_replaying()) return;
     digest_scene_started();
-    scene_records_started(scene, tick, scanouts);
+    scene_records_started(scene, tick, shown);
 }
 
 void timeline_scene_ended(int scene, std::uint32_t tick, std::uint32_t position, std::uint32_t row) {
+    running_scene = 0;
+    if (seek_replaying()) return;
     EndedScene ended{};
-    if (scene_records_ended(scene, tick, scanouts, {position, row}, &ended))
+    if (scene_records_ended(scene, tick, shown, {position, row}, &ended))
         digest_scene(scene, ended.first_tick, tick, ended.frames, position, row);
+    // A loop plays again from the start after a second of black, unless a
+    // key ended the last scene.
+    if (options.loop && scene == named_scenes.count && !keyboard_key_waiting()) {
+        adapter_monitor_picture(&picture);
+        std::fill(picture.pixels.begin(), picture.pixels.end(), 0u);
+        for (std::uint64_t i = 0; i < kLoopBlackScanouts; ++i, ++shown) display->scanout(picture);
+        seek_request({SeekTarget::Kind::scene, 1, {}});
+        seek_asked = Clock::now();
+    }
+}
+
+bool timeline_jump_pending() { return seek_requested(); }
+
+TimelineJump timeline_take_jump() {
+    const std::uint32_t from_tick = static_cast<std::uint32_t>(timer_ticks());
+    if (running_scene != 0) timeline_scene_ended(running_scene, from_tick, last_heard.position, last_heard.row);
+    seek_from_tick = from_tick;
+    return seek_take(&scanouts, &running_scene);
 }
 
 namespace {
+
+// What the seeks cost: the time from the key to the first frame shown, and
+// the memory the kept frames hold.
+void print_seek_stats() {
+    if (seek_latencies_ms.empty()) return;
+    std::vector<double> sorted = seek_latencies_ms;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("seeks: %zu, key to first frame median %.1f ms, slowest %.1f ms; kept frames %.1f MiB\n",
+                sorted.size(), sorted[sorted.size() / 2], sorted.back(), static_cast<double>(kept_frames_bytes()) / 1048576.0);
+}
 
 void print_digests() {
     for (const SceneDigest& d : digest_of_scenes())
@@ -201,10 +385,13 @@ bool report(bool asked, const char* name, void (*print)()) {
 bool print_reports() {
     if (!scene_records_any()) return true;
     const bool timeline = report(options.timeline, "timeline", [] {
-        const RunPoint now{scanouts, static_cast<std::uint32_t>(timer_ticks()), {last_heard.position, last_heard.row}};
+        const RunPoint now{shown, static_cast<std::uint32_t>(timer_ticks()), {last_heard.position, last_heard.row}};
         scene_records_print_timeline(named_scenes, now);
     });
-    const bool stats = report(options.stats, "stats", [] { scene_records_print_stats(named_scenes, !options.headless); });
+    const bool stats = report(options.stats, "stats", [] {
+        scene_records_print_stats(named_scenes, !options.headless);
+        print_seek_stats();
+    });
     const bool digest = report(options.digest, "digest", print_digests);
     return timeline && stats && digest;
 }
@@ -220,7 +407,14 @@ bool port_shutdown(bool keep_recording) {
     display->close();
     host_audio_close();
     frame_capture_finish(timer_ticks());
+    seek_warn_if_unreached();
+    bool logged = true;
+    if (frame_log && (std::ferror(frame_log) || std::fclose(frame_log) != 0)) {
+        std::fprintf(stderr, "retrace: cannot write the frame log %s\n", options.frame_log.c_str());
+        logged = false;
+    }
+    frame_log = nullptr;
     const bool reported = print_reports();
     scene_records_clear();
-    return recorded && reported;
+    return recorded && reported && logged;
 }

@@ -8,12 +8,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/host/picture.h"
 #include "platform/host/recorder.h"
 #include "platform/music/music_port.h"
+#include "platform/port/player.h"
+#include "platform/port/seek.h"
 #include "platform/timeline.h"
 
 struct PortOptions {
@@ -29,7 +32,12 @@ struct PortOptions {
     int record_width = 1440, record_height = 1080;
     bool force = false;                    // write over an existing video, or earlier frames
     RecordQuality record_quality = RecordQuality::good;
-    int start_scene = 1;                   // the run starts with this scene
+    std::optional<SeekTarget> start_at;    // headless: nothing is shown before this
+    int live_start_scene = 1;              // a window's run starts with this scene, the song moved there
+    std::vector<PlayerPress> presses;      // headless: the player's keys, in the order given
+    std::string frame_log;                 // headless: a line for each scan-out shown
+    bool player = false;                   // the window plays as a player, its keys the player's
+    bool loop = false;                     // after the last scene, a second of black and the start again
     bool stats = false;                    // at exit, frame costs per scene
     std::vector<std::uint32_t> key_at;     // headless: a key is pressed at each of these ticks
     bool digest = false;                   // at exit, one hash over the run's pictures and scenes

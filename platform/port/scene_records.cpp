@@ -58,7 +58,7 @@ void scene_records_started(int scene, std::uint32_t tick, std::uint64_t scanouts
 }
 
 bool scene_records_ended(int scene, std::uint32_t tick, std::uint64_t scanouts, SongPoint end, EndedScene* ended) {
-    if (scenes.empty() || scenes.back().scene != scene) return false;
+    if (scenes.empty() || scenes.back().scene != scene || scenes.back().ended) return false;
     SceneRecord& record = scenes.back();
     record.last_tick = tick;
     record.frames = scanouts - record.first_scanout;
@@ -100,6 +100,10 @@ void scene_records_print_timeline(const TimelineScenes& names, const RunPoint& n
             r.end_position = now.song.position;
             r.end_row = now.song.row;
         }
+        if (r.scene == 0) {
+            std::printf("seek from_tick %u to_tick %u\n", r.first_tick, r.last_tick);
+            continue;
+        }
         std::printf("scene %d first_tick %u last_tick %u frames %llu end_pos %u end_row %u%s\n", r.scene,
                     r.first_tick, r.last_tick, static_cast<unsigned long long>(r.frames), r.end_position,
                     r.end_row, quoted_name(names, r.scene, " name ").c_str());
@@ -111,6 +115,7 @@ void scene_records_print_stats(const TimelineScenes& names, bool real_time) {
     std::printf("frame cost per scene (drawing and presenting; one frame copy = %.1f us)\n", copy / 1000);
     std::printf("scene  frames   ticks   mean us    p95 us   mean copies   p95 copies  name\n");
     for (SceneRecord r : scenes) {
+        if (r.scene == 0) continue;
         double mean = 0, p95 = 0;
         if (!r.frame_costs.empty()) {
             for (double c : r.frame_costs) mean += c;
@@ -130,6 +135,12 @@ void scene_records_print_stats(const TimelineScenes& names, bool real_time) {
     const double wall = std::chrono::duration<double>(scenes.back().finished - scenes.front().started).count();
     if (wall > 0)
         std::printf("ticks per second of wall time: %.3f\n", (scenes.back().last_tick - scenes.front().first_tick) / wall);
+}
+
+// A seek is kept as a record of no scene, ended, between the scenes' own.
+void scene_records_seek(std::uint32_t from_tick, std::uint32_t to_tick) {
+    const auto now = std::chrono::steady_clock::now();
+    scenes.push_back({0, from_tick, to_tick, 0, 0, 0, 0, true, {}, now, now});
 }
 
 bool scene_records_any() { return !scenes.empty(); }

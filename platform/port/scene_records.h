@@ -38,5 +38,7 @@ void scene_records_program_read_key();
 void scene_records_print_timeline(const TimelineScenes& names, const RunPoint& now);
 // real_time: the run kept to the wall clock, whose pace is reported too.
 void scene_records_print_stats(const TimelineScenes& names, bool real_time);
+// A seek from one tick to another, which --timeline prints in its place.
+void scene_records_seek(std::uint32_t from_tick, std::uint32_t to_tick);
 void scene_records_clear();
 bool scene_records_any();  // a scene has started

@@ -340,6 +340,13 @@ void adapter_visible_memory(const std::uint8_t** data, std::size_t* size) {
     }
 }
 
+void adapter_write_visible_memory(const std::uint8_t* data, std::size_t size) {
+    const std::uint8_t* visible;
+    std::size_t room;
+    adapter_visible_memory(&visible, &room);
+    if (visible) std::memcpy(const_cast<std::uint8_t*>(visible), data, std::min(size, room));
+}
+
 namespace {
 
 // One colour field of a pixel as a table: index (value >> shift) & mask, its

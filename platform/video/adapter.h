@@ -21,6 +21,8 @@ bool adapter_in_graphics_mode();
 // The video memory the monitor scans out in the current graphics mode (lines
 // of the mode's length, top to bottom); size 0 in text mode.
 void adapter_visible_memory(const std::uint8_t** data, std::size_t* size);
+// Writes the visible memory back, as a seek brings a kept frame back.
+void adapter_write_visible_memory(const std::uint8_t* data, std::size_t size);
 std::uint8_t adapter_bios_mode();
 
 // What a monitor shows of the current graphics mode: width x height pixels,

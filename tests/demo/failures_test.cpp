@@ -134,10 +134,10 @@ TEST_F(Failures, ARunThatEndedBeforeItsFirstFrameLeavesNothingToKeep) {
 }
 
 TEST_F(Failures, AShotPastTheEndOfTheRunIsNamed) {
-    const CommandResult r = retrace("--headless --sound offline --format 1 --start-scene 8 --key-at 20 --frames '" +
-                                    dir_ + "' --shot-at 10 --shot-at 5000 --shot-at 90000 </dev/null");
+    const CommandResult r = retrace("--headless --sound offline --format 1 --start-scene 8 --key-at 16150 --frames '" +
+                                    dir_ + "' --shot-at 10 --shot-at 17000 --shot-at 90000 </dev/null");
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("retrace: warning: nothing captured for --shot-at 5000, 90000: the run ended at tick 20\n"),
+    EXPECT_NE(r.output.find("retrace: warning: nothing captured for --shot-at 17000, 90000: the run ended at tick 16150\n"),
               std::string::npos) << r.output;
     EXPECT_EQ(pngs().size(), 1u);
 }

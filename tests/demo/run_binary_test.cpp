@@ -233,18 +233,22 @@ TEST(EndToEndAnswers, SoundAndFormatOnTheCommandLineNeedNoTyping) {
     EXPECT_NE(r.output.find("scene 8 first_tick"), std::string::npos);
 }
 
-TEST(EndToEndAnswers, EveryStartSceneReachesTheEnd) {
+// A headless start at a scene is exact: from its first frame on, the run's
+// timeline and each scene's digest are those of a run from the start.
+TEST(EndToEndAnswers, EveryStartSceneShowsWhatAWholeRunShowsFromThere) {
+    const std::string options = "--headless --sound offline --format 1 --timeline --digest";
+    const std::string whole = run("", options).output;
     for (int n = 1; n <= kScenes; ++n) {
-        const RunResult r = run("", "--headless --sound offline --format 1 --timeline --start-scene " + std::to_string(n));
+        const RunResult r = run("", options + " --start-scene " + std::to_string(n));
         EXPECT_EQ(r.status, 0) << n << r.output;
-        const std::string first = "scene " + std::to_string(n) + " first_tick 0 ";
-        EXPECT_NE(r.output.find(first), std::string::npos) << n << r.output;
-        if (n > 1) {
-            EXPECT_EQ(r.output.find("scene " + std::to_string(n - 1) + " "), std::string::npos) << n;
-        }
-        const std::string end = "end_pos " + std::to_string(end_position(n));
-        EXPECT_NE(r.output.find(end), std::string::npos) << n << r.output;
-        EXPECT_NE(r.output.find("scene " + last_scene() + " first_tick"), std::string::npos) << n;
+        EXPECT_EQ(r.output.find("scene " + std::to_string(n - 1) + " first_tick"), std::string::npos) << n;
+        for (int later = n; later <= kScenes; ++later)
+            for (const std::string& line : {"\nscene " + std::to_string(later) + " first_tick", "\ndigest scene " + std::to_string(later) + " "}) {
+                const std::size_t at = whole.find(line);
+                ASSERT_NE(at, std::string::npos) << line;
+                const std::string expected = whole.substr(at, whole.find('\n', at + 1) - at);
+                EXPECT_NE(r.output.find(expected + "\n"), std::string::npos) << "start " << n << ":" << expected;
+            }
     }
 }
 
@@ -342,8 +346,9 @@ TEST(EndToEnd, AKeyInTheMiddleOfEachSceneEndsTheRunAtTheEndOfThatFrame) {
         const int scene = std::stoi((*it)[1]);
         // The run starts with that scene, and the key comes halfway through it.
         const unsigned long middle = (std::stoul((*it)[3]) - std::stoul((*it)[2])) / 2;
+        const unsigned long middle_tick = std::stoul((*it)[2]) + middle;
         const RunResult r = run("", "--headless --sound offline --format 1 --timeline --start-scene " +
-                                        std::to_string(scene) + " --key-at " + std::to_string(middle));
+                                        std::to_string(scene) + " --key-at " + std::to_string(middle_tick));
         EXPECT_EQ(r.status, 0) << scene;
         std::smatch last;
         ASSERT_TRUE(std::regex_search(r.output, last, std::regex(R"(scene (\d) first_tick \d+ last_tick (\d+) )")))
@@ -351,7 +356,7 @@ TEST(EndToEnd, AKeyInTheMiddleOfEachSceneEndsTheRunAtTheEndOfThatFrame) {
         // The last line is the scene the key ended, one frame (one tick) after the key.
         std::string tail = r.output.substr(r.output.rfind("scene "));
         EXPECT_EQ(tail.rfind("scene " + std::to_string(scene) + " ", 0), 0u) << scene << r.output;
-        EXPECT_NE(tail.find(" last_tick " + std::to_string(middle) + " "), std::string::npos) << scene << tail;
+        EXPECT_NE(tail.find(" last_tick " + std::to_string(middle_tick) + " "), std::string::npos) << scene << tail;
     }
     EXPECT_EQ(scenes, kScenes);
 }

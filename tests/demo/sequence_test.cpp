@@ -78,8 +78,8 @@ TEST(SceneTable, TheReadmeListsTheScenesOfTheTable) {
     EXPECT_EQ(n, kScenes);
 }
 
-// What a scene leaves for the next, a run that starts with the next one has
-// made ready: the row names a buffer only with a way to fill it, and that
+// What a scene leaves for the next, a run in a window that starts with the
+// next one has made ready: the row names a buffer only with a way to fill it, and that
 // way fills it.
 TEST(SceneTable, WhatASceneLeavesIsMadeReadyForARunThatStartsAfterIt) {
     int leftovers = 0;
@@ -110,7 +110,7 @@ TEST_F(Sequence, ScenesWithoutARestartKeepTheTickClock) {
         g_music_pos = scene_waits_for(i).position;
         g_music_row = scene_waits_for(i).row;
         scene.setup();
-        run_scene_loop(scene.steps, scene_end_position(i));
+        run_scene_loop(scene.steps, scene_end_position(i), LoopEntry::top, [] { return false; });
         EXPECT_EQ(g_last_tick, i <= 2 ? 5000u : 4000u) << "scene " << i + 1;
     }
 }

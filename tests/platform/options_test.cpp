@@ -75,6 +75,17 @@ TEST(Options, WrongCommandLinesSayWhatIsWrong) {
         {{"--headless", "--frames", "o", "--shot-at", "-1"}, "option --shot-at needs a tick number"},
         {{"--start-scene", "0"}, "option --start-scene needs a scene number from 1 to 3"},
         {{"--start-scene", "4"}, "option --start-scene needs a scene number from 1 to 3"},
+        {{"--headless", "--start-at", "p14:"}, "option --start-at needs a tick, a time m:ss.cc or a song position pP[:ROW]"},
+        {{"--headless", "--start-at", "1:5"}, "option --start-at needs a tick, a time m:ss.cc or a song position pP[:ROW]"},
+        {{"--headless", "--start-at", "1:60"}, "option --start-at needs a tick, a time m:ss.cc or a song position pP[:ROW]"},
+        {{"--headless", "--start-at", "-3"}, "option --start-at needs a tick, a time m:ss.cc or a song position pP[:ROW]"},
+        {{"--start-at", "5000"}, "--start-at, --press-at and --frame-log need --headless (without --record) or --player"},
+        {{"--record", "x.mp4", "--press-at", "3:space"}, "--start-at, --press-at and --frame-log need --headless (without --record) or --player"},
+        {{"--headless", "--start-at", "5", "--start-scene", "2"}, "--start-at and --start-scene cannot be used together"},
+        {{"--headless", "--player"}, "--player needs a window: it cannot be used with --headless or --record"},
+        {{"--record", "x.mp4", "--loop"}, "--loop cannot be used with --record"},
+        {{"--headless", "--press-at", "x:space"}, "option --press-at: 'x:space' is not N:KEY"},
+        {{"--headless", "--press-at", "3:jump"}, "option --press-at: 'jump' is not a player key (space, left, right, shift+left, shift+right, pageup, pagedown, home, quit, seek=WHEN)"},
         // Numbers are digits alone, without blanks or a sign.
         {{"--record", "x.mp4", "--size", " 16x16"}, "option --size needs WxH, even numbers from 16x16 to 7680x4320"},
         {{"--record", "x.mp4", "--size", "16x+16"}, "option --size needs WxH, even numbers from 16x16 to 7680x4320"},
@@ -155,7 +166,42 @@ TEST(Options, TheUsageListsTheScenesOfTheTable) {
     PortOptions o;
     std::string error;
     ASSERT_EQ(parse({"--start-scene", "3"}, &o, &error), OptionsResult::run);
-    EXPECT_EQ(o.start_scene, 3);
+    EXPECT_EQ(o.live_start_scene, 3);
+}
+
+// The three ways to say when, each read as the seek reads it; a headless
+// run's --start-scene is an exact start at the scene's first frame.
+TEST(Options, StartAtReadsTicksTimesAndSongPositions) {
+    const struct {
+        const char* when;
+        SeekTarget::Kind kind;
+        std::uint64_t value;
+        SongPoint song;
+    } cases[] = {
+        {"5000", SeekTarget::Kind::tick, 5000, {}},
+        {"1:00", SeekTarget::Kind::tick, 4500, {}},
+        {"0:01.01", SeekTarget::Kind::tick, 75, {}},  // 75.75 ticks in: the tick the time falls in
+        {"2:03.40", SeekTarget::Kind::tick, 9255, {}},
+        {"p14", SeekTarget::Kind::song, 0, {14, 0}},
+        {"p6:32", SeekTarget::Kind::song, 0, {6, 32}},
+    };
+    for (const auto& c : cases) {
+        PortOptions o;
+        std::string error;
+        ASSERT_EQ(parse({"--headless", "--start-at", c.when}, &o, &error), OptionsResult::run) << c.when << error;
+        ASSERT_TRUE(o.start_at) << c.when;
+        EXPECT_EQ(o.start_at->kind, c.kind) << c.when;
+        EXPECT_EQ(o.start_at->value, c.value) << c.when;
+        EXPECT_EQ(o.start_at->song.position, c.song.position) << c.when;
+        EXPECT_EQ(o.start_at->song.row, c.song.row) << c.when;
+    }
+    PortOptions o;
+    std::string error;
+    ASSERT_EQ(parse({"--headless", "--start-scene", "3"}, &o, &error), OptionsResult::run);
+    ASSERT_TRUE(o.start_at);
+    EXPECT_EQ(o.start_at->kind, SeekTarget::Kind::scene);
+    EXPECT_EQ(o.start_at->value, 3u);
+    EXPECT_EQ(o.live_start_scene, 1);
 }
 
 }  // namespace

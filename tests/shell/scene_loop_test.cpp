@@ -40,6 +40,9 @@ void probe_update() {
     ++probe.updates;
 }
 void probe_second_present() { probe.log.push_back("second present"); }
+bool never_leave() { return false; }
+int frames_before_leaving = 0;
+bool leave_after_frames() { return --frames_before_leaving < 0; }
 
 class SceneLoop : public ::testing::Test {
 protected:
@@ -59,7 +62,7 @@ TEST_F(SceneLoop, StepsRunInTheirOrder) {
     probe.stop_after = 2;
     probe.ticks_per_frame = 1;
     const std::uint64_t scanouts = port_scanout_count();
-    run_scene_loop({probe_ended, probe_draw, probe_update, probe_second_present}, kNever);
+    run_scene_loop({probe_ended, probe_draw, probe_update, probe_second_present}, kNever, LoopEntry::top, never_leave);
     EXPECT_EQ(probe.log, (std::vector<std::string>{"end test", "draw", "update", "second present", "end test",
                                                    "draw", "update", "second present", "end test"}));
     EXPECT_EQ(port_scanout_count() - scanouts, 2u);  // one retrace wait per frame
@@ -68,7 +71,7 @@ TEST_F(SceneLoop, StepsRunInTheirOrder) {
 
 TEST_F(SceneLoop, SeveralTicksInOneFrameRunTheUpdateSeveralTimes) {
     probe.ticks_per_frame = 3;
-    run_scene_loop({probe_ended, probe_draw, probe_update, nullptr}, kNever);
+    run_scene_loop({probe_ended, probe_draw, probe_update, nullptr}, kNever, LoopEntry::top, never_leave);
     EXPECT_EQ(probe.updates, 3);
     EXPECT_EQ(g_last_tick, 1003u);
     EXPECT_EQ(g_elapsed_ticks, 0u);
@@ -76,20 +79,20 @@ TEST_F(SceneLoop, SeveralTicksInOneFrameRunTheUpdateSeveralTimes) {
 
 TEST_F(SceneLoop, AFrameShorterThanATickRunsNoUpdate) {
     probe.stop_after = 3;
-    run_scene_loop({probe_ended, probe_draw, probe_update, nullptr}, kNever);
+    run_scene_loop({probe_ended, probe_draw, probe_update, nullptr}, kNever, LoopEntry::top, never_leave);
     EXPECT_EQ(probe.frames, 3);
     EXPECT_EQ(probe.updates, 0);
 }
 
 TEST_F(SceneLoop, TheFirstCatchUpCountsFromThePreviousSceneUnlessRestarted) {
     g_ticks = 1030;  // ticks spent since the previous scene's last catch-up
-    run_scene_loop({probe_ended, probe_draw, probe_update, nullptr}, kNever);
+    run_scene_loop({probe_ended, probe_draw, probe_update, nullptr}, kNever, LoopEntry::top, never_leave);
     EXPECT_EQ(probe.updates, 30);
 
     probe = Probe{};
     g_ticks = 1080;
     restart_tick_clock();
-    run_scene_loop({probe_ended, probe_draw, probe_update, nullptr}, kNever);
+    run_scene_loop({probe_ended, probe_draw, probe_update, nullptr}, kNever, LoopEntry::top, never_leave);
     EXPECT_EQ(probe.updates, 0);
 }
 
@@ -97,7 +100,7 @@ TEST_F(SceneLoop, ASceneWhoseEndAlreadyHoldsReturnsBeforeItDraws) {
     probe.stop_after = 0;
     const std::uint64_t scanouts = port_scanout_count();
     g_music_pos = 7;
-    run_scene_loop({probe_ended, probe_draw, probe_update, nullptr}, kNever);
+    run_scene_loop({probe_ended, probe_draw, probe_update, nullptr}, kNever, LoopEntry::top, never_leave);
     EXPECT_EQ(probe.frames, 0);
     EXPECT_EQ(port_scanout_count(), scanouts);
     EXPECT_EQ(g_music_pos, 7u);  // not even polled
@@ -107,7 +110,7 @@ TEST_F(SceneLoop, AKeyEndsTheSceneAtTheEndOfThatFrameAndIsNotRead) {
     probe.stop_after = 1000;
     probe.ticks_per_frame = 2;
     keyboard_type("k");
-    run_scene_loop({probe_ended, probe_draw, probe_update, nullptr}, kNever);
+    run_scene_loop({probe_ended, probe_draw, probe_update, nullptr}, kNever, LoopEntry::top, never_leave);
     EXPECT_EQ(probe.frames, 1);
     EXPECT_EQ(probe.updates, 2);  // the catch-up of that frame still ran
     EXPECT_EQ(g_quit, 1);
@@ -127,7 +130,7 @@ TEST_F(SceneLoop, WithoutAnEndTestTheSceneEndsWhenThePollHasSeenItsEndPosition) 
     // The poll moves g_music_pos to the song's position; the frame that first
     // sees the end position is still drawn, the next end test stops.
     for (int i = 0; i < 75 * 9; ++i) port_scanout();  // the song stands in position 1
-    run_scene_loop({nullptr, probe_draw, probe_update, nullptr}, 1);
+    run_scene_loop({nullptr, probe_draw, probe_update, nullptr}, 1, LoopEntry::top, never_leave);
     EXPECT_EQ(probe.frames, 1);
     EXPECT_EQ(g_music_pos, 1u);
     EXPECT_EQ(g_quit, 0);
@@ -139,6 +142,20 @@ TEST(TickCallback, AddsOne) {
     EXPECT_EQ(g_ticks.load(), 0u);  // a 32-bit word: wraps
     tick_callback();
     EXPECT_EQ(g_ticks.load(), 1u);
+}
+
+// A loop the platform brought back to a frame already drawn begins at its
+// wait for the retrace: no end test and no drawing before it; and it stops at
+// the end of the frame at which the platform asks it to.
+TEST_F(SceneLoop, EnteredAtTheRetraceItFinishesThatFrameFirstAndLeavesWhenAsked) {
+    probe.stop_after = 100;
+    probe.ticks_per_frame = 1;
+    frames_before_leaving = 1;
+    const std::uint64_t scanouts = port_scanout_count();
+    run_scene_loop({probe_ended, probe_draw, probe_update, nullptr}, kNever, LoopEntry::retrace, leave_after_frames);
+    EXPECT_EQ(probe.log, (std::vector<std::string>{"end test", "draw", "update"}));
+    EXPECT_EQ(port_scanout_count() - scanouts, 2u) << "the frame brought back and one more";
+    EXPECT_EQ(g_quit, 0);
 }
 
 }  // namespace
