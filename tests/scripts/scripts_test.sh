@@ -178,7 +178,8 @@ done
 layers=$scratch/layers
 mkdir -p "$layers/scripts" "$layers/docs" "$layers/app" "$layers/lib" "$layers/tests"
 cp scripts/check_layers.sh "$layers/scripts/"
-printf '%s\n' '<!-- layers: begin -->' 'app/  app/ lib/lib*.h' 'lib/  lib/' '<!-- layers: end -->' \
+printf '%s\n' '<!-- layers: begin -->' 'app/  app/ lib/lib*.h' 'app/list.cpp  app/ lib/ lib/lib_internal.h' \
+    'lib/  lib/' '<!-- layers: end -->' \
     >"$layers/docs/architecture.md"
 touch "$layers/lib/lib.h" "$layers/lib/lib_internal.h" "$layers/lib/lib_testing.h" "$layers/lib/other.h"
 git -C "$layers" init -q
@@ -204,6 +205,8 @@ lib/a.cpp lib/lib_testing.h 1
 lib/lib_testing.cpp lib/lib_testing.h 0
 app/app_testing.cpp lib/lib_testing.h 1
 tests/t.cpp lib/lib_internal.h 0
+app/list.cpp lib/lib_internal.h 0
+app/list.cpp lib/lib_testing.h 1
 CASES
 
 echo "scripts: $passed passed, $failed failed"
