@@ -4,7 +4,6 @@
 
 #include "platform/host/recorder_encoder.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -14,26 +13,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
+#include "tests/support/processes.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
-
-// A process whose command line holds marker.
-bool a_process_names(const std::string& marker) {
-    bool found = false;
-    DIR* processes = opendir("/proc");
-    while (const dirent* e = processes ? readdir(processes) : nullptr)
-        if (e->d_name[0] >= '0' && e->d_name[0] <= '9') {
-            std::ifstream cmdline(std::string("/proc/") + e->d_name + "/cmdline");
-            found |= std::string(std::istreambuf_iterator<char>(cmdline), {}).find(marker) != std::string::npos;
-        }
-    if (processes) closedir(processes);
-    return found;
-}
 
 using RecorderEncoder = ScratchDirTest;
 
@@ -47,7 +33,7 @@ TEST_F(RecorderEncoder, AnEncoderBeingStartedInAnotherThreadEndsWithTheProgram) 
     ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
     std::ofstream(bin + "/ffmpeg") << "#!/bin/sh\nsleep 5\n";
     ASSERT_EQ(chmod((bin + "/ffmpeg").c_str(), 0755), 0);
-    for (int trial = 0; trial < 30; ++trial) {
+    for (int trial = 0; trial < 100; ++trial) {
         const pid_t child = fork();
         if (child == 0) {
             setenv("PATH", bin.c_str(), 1);
@@ -59,7 +45,7 @@ TEST_F(RecorderEncoder, AnEncoderBeingStartedInAnotherThreadEndsWithTheProgram) 
                     wait_for(pid);
                 }
             });
-            std::this_thread::sleep_for(std::chrono::microseconds(2000 + 317 * trial));
+            std::this_thread::sleep_for(std::chrono::microseconds(2000 + 97 * trial));
             end_encoders_now();
             _exit(0);
         }
