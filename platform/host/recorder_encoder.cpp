@@ -5,6 +5,8 @@
 #include "platform/host/recorder_encoder.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <sched.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -29,8 +32,16 @@ namespace {
 std::string ffmpeg = "ffmpeg";  // the program found on the PATH
 int spawn_error = 0;            // why the last ffmpeg could not be started
 // The ffmpeg processes running, for a signal that ends the program: the video
-// encoder and one that checks or muxes, at most.
-volatile pid_t running[2] = {};
+// encoder and one that checks or muxes, at most. The signal's handler may run
+// in any thread, while another one starts an encoder: it sets ending, which
+// starts no more, and waits while one is being started (spawning), so that
+// every encoder it may have missed is in running before it ends them.
+std::atomic<pid_t> running[2] = {};
+std::atomic<int> spawning{0};
+std::atomic<bool> ending{false};
+static_assert(std::atomic<pid_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
+                  std::atomic<bool>::is_always_lock_free,
+              "the signal handler reads these");
 
 // x264 for flat-coloured pixel art at 75 Hz, at the effort the machine can
 // give and still keep up with the music. Both leave out psychovisual tuning
@@ -98,7 +109,22 @@ pid_t spawn_encoder(const std::vector<std::string>& arguments, int* input, std::
     posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = -1;
     const auto spawn = ffmpeg.find('/') == std::string::npos ? posix_spawnp : posix_spawn;
-    const int error = spawn(&pid, ffmpeg.c_str(), &actions, &attributes, argv.data(), environ);
+    // From the start of the process to its place in running, no signal is
+    // handled in this thread (the handler would wait for this one), and one
+    // handled in another thread waits for it.
+    sigset_t every, before;
+    sigfillset(&every);
+    pthread_sigmask(SIG_BLOCK, &every, &before);
+    spawning.fetch_add(1);
+    int error = ECANCELED;
+    if (!ending.load()) error = spawn(&pid, ffmpeg.c_str(), &actions, &attributes, argv.data(), environ);
+    if (error == 0)
+        for (std::atomic<pid_t>& slot : running) {
+            pid_t empty = 0;
+            if (slot.compare_exchange_strong(empty, pid)) break;
+        }
+    spawning.fetch_sub(1);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (input) {
@@ -107,13 +133,7 @@ pid_t spawn_encoder(const std::vector<std::string>& arguments, int* input, std::
         if (error != 0) close(fds[1]);
     }
     spawn_error = error;
-    if (error != 0) return -1;
-    for (volatile pid_t& slot : running)
-        if (slot == 0) {
-            slot = pid;
-            break;
-        }
-    return pid;
+    return error == 0 ? pid : -1;
 }
 
 int run_encoder(const std::vector<std::string>& arguments, std::FILE* messages) {
@@ -171,23 +191,31 @@ bool recorder_find_encoder(std::string* why) {
     return false;
 }
 
+// The process leaves running while it has ended but is not yet reaped, when
+// its number cannot yet be another process's for a signal's handler to kill.
 int wait_for(pid_t pid) {
+    siginfo_t ended {};
+    while (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    for (std::atomic<pid_t>& slot : running) {
+        pid_t mine = pid;
+        slot.compare_exchange_strong(mine, 0);
+    }
     int status = 0;
     int result;
     while ((result = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
-    for (volatile pid_t& slot : running)
-        if (slot == pid) slot = 0;
     return result < 0 ? -1 : status;
 }
 
 void end_encoders_now() {
-    for (volatile pid_t& slot : running) {
-        const pid_t pid = slot;
+    ending.store(true);
+    while (spawning.load() != 0) poll(nullptr, 0, 1);
+    for (std::atomic<pid_t>& slot : running) {
+        const pid_t pid = slot.exchange(0);
         if (pid <= 0) continue;
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
-        slot = 0;
     }
 }
 

@@ -46,7 +46,8 @@ bool succeeded(int status);
 // failures (a write of a file's end that the disk refused) and still ends
 // with status 0.
 bool succeeded_quietly(int status, std::FILE* messages);
-// Every ffmpeg still running is killed and waited for. Async-signal-safe: a
+// Every ffmpeg still running is killed and waited for, one that another
+// thread is starting too, and none starts after it. Async-signal-safe: a
 // signal that ends the program calls it, so that no encoder outlives it.
 void end_encoders_now();
 

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/processes.h"
 #include "tests/support/run_command.h"
 #include "tests/support/scratch_dir.h"
 
@@ -329,16 +330,7 @@ protected:
     }
     // A process that names the run's folder in its arguments: an encoder
     // that outlived the program.
-    bool encoders_left() const {
-        bool found = false;
-        DIR* processes = opendir("/proc");
-        while (const dirent* e = processes ? readdir(processes) : nullptr)
-            if (e->d_name[0] >= '0' && e->d_name[0] <= '9')
-                found |= contents(std::string("/proc/") + e->d_name + "/cmdline").find(dir_ + "/.retrace-") !=
-                         std::string::npos;
-        if (processes) closedir(processes);
-        return found;
-    }
+    bool encoders_left() const { return a_process_names(dir_ + "/.retrace-"); }
 };
 
 TEST_F(RecordSignal, OneSignalEndsTheRecordingAsAKeyDoesAndThenEndsTheProgram) {
