@@ -1,25 +1,31 @@
 // The page: loads the browser build, shows its text screen and its canvas,
-// hands it the page's keys, and plays the rendered song with Web Audio, whose
-// output clock, latency taken off, is the clock the demo keeps time by. The
-// player (player.js) opens on a still; a click plays with the sound device
-// in 32 bits, or, with ?dos, through the set-up and the menu, whose keys are
-// the demo's. While the demo plays only Esc ends it; every end offers to play
-// again. ?autoplay plays at once where the browser lets sound start without
-// a gesture. ?headless plays the simulated run of every display format
-// instead and shows the digests. Other parameters are the demo's own
-// options: ?format=5 answers the menu, ?start-scene=3.
+// hands it the page's keys, and plays the rendered song with Web Audio. The
+// demo runs as the desktop's player does: every scan-out is one period of
+// the simulated 75 Hz display, so that each picture is the very one a run
+// from the start shows there, and the page shows each when the song heard
+// with Web Audio, latency taken off, has come to it. The player (player.js)
+// opens on a still; a click plays with the sound device in 32 bits, or, with
+// ?dos, through the set-up and the menu, whose keys are the demo's. While the
+// demo plays, the player's keys pause, step and seek, and only Esc ends it;
+// every end offers to play again. ?t=1:23.45 opens on the picture at that
+// time. ?autoplay plays at once where the browser lets sound start without a
+// gesture. ?headless plays the simulated run of every display format instead
+// and shows the digests. Other parameters are the demo's own options:
+// ?format=5 answers the menu, ?start-scene=3.
 "use strict";
 (function () {
   if (window.retraceUnloaded && window.retraceUnloaded.length) return;  // index.html has said which
   const screen = document.getElementById("screen");
   const message = document.getElementById("message");
   const query = new URLSearchParams(location.search);
-  const kPageParameters = ["dos", "autoplay", "view"];  // the page's own, not the demo's options
+  const kPageParameters = ["dos", "autoplay", "view", "t"];  // the page's own, not the demo's options
   const view = retracePictureView(document.getElementById("picture"), query.get("view"));
   const canvas = view.canvas;
 
   const kTextColumns = 80, kTextRows = 25;
-  const kTicksPerSecond = 75;  // the demo's clock, on any display the page has
+  const kTicksPerSecond = 75;  // the simulated display's scan-outs, and the demo's ticks with them
+  const kLateSeconds = 0.25;   // pictures this far behind the song start the song again where they are
+  const kEndFadeSeconds = { least: 1, most: 3 };  // the last picture fades as the song's end does
 
   // A file of the site; a failure names it.
   function fetchFile(name) {
@@ -48,6 +54,7 @@
     view: view.kind,
     get pictures() { return view.pictures; },
     get screen() { return player ? player.state : null; },
+    get place() { return place; },
   });
 
   // --- The text screen: the last 25 lines printed, as on a DOS screen.
@@ -118,13 +125,34 @@
     if (keyWaiter) keyWaiter();
   }
 
+  // A player's keys, as the demo numbers them, and the tick the timeline bar
+  // asks for last (the demo takes one seek at a time, the latest).
+  const kPlayerKeys = { pause: 0, left: 1, right: 2, shiftLeft: 3, shiftRight: 4, previousScene: 5,
+                        nextScene: 6, home: 7, quit: 11 };
+  const playerKeys = [];
+  let seekAsked = -1;
+  function playerKeyOf(event) {
+    const shift = event.shiftKey;
+    switch (event.key) {
+    case " ": return kPlayerKeys.pause;
+    case "ArrowLeft": return shift ? kPlayerKeys.shiftLeft : kPlayerKeys.left;
+    case "ArrowRight": return shift ? kPlayerKeys.shiftRight : kPlayerKeys.right;
+    case "PageUp": case "[": return kPlayerKeys.previousScene;
+    case "PageDown": case "]": return kPlayerKeys.nextScene;
+    case "Home": return kPlayerKeys.home;
+    case "Escape": return kPlayerKeys.quit;
+    }
+    return null;
+  }
+
   // --- The sound: the rendered song in parts of whole seconds
   // (web/encode_song.sh), each decoded when first needed and played back to
   // back, crossfaded over the overlap each has into the next.
   const AudioContextClass = window.AudioContext || window.webkitAudioContext;
   const audio = AudioContextClass ? new AudioContextClass({ latencyHint: "interactive" }) : null;
   const songOutput = audio ? audio.createGain() : null;  // what M mutes
-  if (songOutput) songOutput.connect(audio.destination);
+  const songFader = audio ? audio.createGain() : null;   // what the end fades
+  if (songOutput) songOutput.connect(songFader).connect(audio.destination);
   const kSongParts = "vq-ru8r.song.json";
   const songParts = fetchFile(kSongParts).then((response) => response.json()).catch((error) => {
     throw error.message.startsWith(kSongParts) ? error : new Error(`${kSongParts}: ${error.message}`);
@@ -218,7 +246,7 @@
   }
 
   function songStop() {
-    if (!song) return;
+    if (!song || ending) return;  // the end's fade stops it when done
     heardBeforeUs = pageHost.heardClockUs();
     for (const source of song.sources) source.stop();
     song = null;
@@ -227,7 +255,8 @@
   function songPlay(frame, loopFrame, rate, audible, wakeUp) {
     songStop();
     const begin = (parts) => {
-      const playing = { at: audio ? audio.currentTime : performance.now() / 1000, frame, sources: [] };
+      const playing = { at: audio ? audio.currentTime : performance.now() / 1000, frame, loopFrame, rate, audible,
+                        parts, shown: 0, sources: [] };
       song = playing;
       if (parts) feed(playing, parts, frame, loopFrame).catch((error) => notify(`(the song stopped: ${error.message})`));
       wakeUp();
@@ -244,6 +273,50 @@
     });
   }
 
+  let lastUnpacedMs = -Infinity;
+  // Pictures that fall behind the song (a page too slow for the demo, or
+  // one the browser held back) start it again where they are.
+  function catchUp(playing, scanout) {
+    let frame = playing.frame + (scanout * playing.rate) / kTicksPerSecond;
+    const end = playing.parts ? playing.parts.frames : Infinity;
+    if (frame >= end && playing.loopFrame >= 0) frame = playing.loopFrame + ((frame - playing.loopFrame) % (end - playing.loopFrame));
+    songPlay(frame, playing.loopFrame, playing.rate, playing.audible, () => {});
+  }
+
+  // At once, but after what else the page has to do.
+  const soonChannel = new MessageChannel();
+  const soonQueue = [];
+  soonChannel.port1.onmessage = () => soonQueue.shift()();
+  function soon(callback) {
+    soonQueue.push(callback);
+    soonChannel.port2.postMessage(0);
+  }
+
+  // The end of a run the demo ended itself: the last picture stays and
+  // fades as the song, heard on to its end, does; the fade's promise ends it.
+  let ending = null;
+  function fadeOut() {
+    const playing = song;
+    const left = playing && playing.parts ? (playing.parts.frames - songFrameHeard(playing.rate)) / playing.rate : 0;
+    const seconds = Math.min(kEndFadeSeconds.most, Math.max(kEndFadeSeconds.least, left));
+    canvas.style.transition = `opacity ${seconds}s linear`;
+    canvas.style.opacity = "0";
+    if (songFader) {
+      songFader.gain.setValueAtTime(1, audio.currentTime);
+      songFader.gain.linearRampToValueAtTime(0, audio.currentTime + seconds);
+    }
+    return new Promise((resolve) => setTimeout(resolve, seconds * 1000)).then(() => {
+      ending = null;
+      songStop();
+      if (songFader) {
+        songFader.gain.cancelScheduledValues(audio.currentTime);
+        songFader.gain.setValueAtTime(1, audio.currentTime);
+      }
+      canvas.style.transition = canvas.style.opacity = "";
+      pageHost.closeCanvas();
+    });
+  }
+
   const pageHost = {
     openCanvas(fillPage, windowScale, scaleFilter) {
       fill = fillPage;
@@ -256,6 +329,11 @@
       layout();
     },
     closeCanvas() {
+      if (running && !stopped && canvasOpen && song && !ending) {
+        ending = fadeOut();
+        return;
+      }
+      if (ending) return;  // closed once the fade is done
       canvas.style.display = "none";
       screen.style.display = "block";
       message.hidden = true;
@@ -264,32 +342,56 @@
     },
     showPicture(rgba, width, height) {
       view.show(rgba, width, height);
+      // A test can ask for each picture's hash, by its tick.
+      if (report.pictureHashes && place) report.pictureHashes.push([place.tick, pictureHash(rgba)]);
       player.shown();
       if (report.firstFrameMs === null) report.firstFrameMs = performance.now();
     },
-    // A scan-out on the first animation frame at which the demo's clock has
-    // reached a new tick, so that a display faster than the ticks draws no
-    // picture twice; where the clock stands still (no song heard yet), one
-    // every two ticks' time.
+    // A scan-out is due when the song started last (at the run's start,
+    // and again after every pause and seek) has been heard for its time: one
+    // period of the 75 Hz display a scan-out, whatever the display's own
+    // rate. While no song plays (paused, or before its sound is ready), at
+    // the next animation frame a period after the last.
     waitFrame(wakeUp) {
-      const frame = (now) => {
-        const tick = Math.floor((pageHost.heardClockUs() * kTicksPerSecond) / 1e6);
-        if (tick === lastScanout.tick && now - lastScanout.ms < 2000 / kTicksPerSecond) {
-          requestAnimationFrame(frame);
+      ++report.scanouts;
+      const playing = song;
+      if (!playing) {
+        const frame = (now) => {
+          if (now - lastUnpacedMs < 1000 / kTicksPerSecond) return requestAnimationFrame(frame);
+          lastUnpacedMs = now;
+          wakeUp();
+        };
+        requestAnimationFrame(frame);
+        return;
+      }
+      const scanout = playing.shown++;
+      const due = playing.at + scanout / kTicksPerSecond;
+      const check = () => {
+        const ahead = due - heardTime();
+        if (song === playing && ahead > 0) {
+          setTimeout(check, ahead * 1000);
           return;
         }
-        lastScanout.tick = tick;
-        lastScanout.ms = now;
-        ++report.scanouts;
-        wakeUp();
+        if (song === playing && -ahead > kLateSeconds) catchUp(playing, scanout);
+        soon(wakeUp);
       };
-      requestAnimationFrame(frame);
+      check();
     },
     // A page is not told its display's rate; the demo needs only to know it
     // has one, and keeps its 75 Hz ticks by the sound.
     refreshMillihertz() { return 60000; },
     clearText,
     nextKey() { return keys.length ? keys.shift() : -1; },
+    nextPlayerKey() { return playerKeys.length ? playerKeys.shift() : -1; },
+    nextSeek() {
+      const tick = seekAsked;
+      seekAsked = -1;
+      return tick;
+    },
+    playerAt(tick, scene, paused) {
+      place = { tick, scene, paused };
+      player.at(place);
+    },
     waitKey(milliseconds, wakeUp) {
       const timer = setTimeout(() => { keyWaiter = null; wakeUp(); }, milliseconds);
       keyWaiter = () => { keyWaiter = null; clearTimeout(timer); wakeUp(); };
@@ -306,6 +408,14 @@
     songFrameHeard(rate) { return song ? (heardTime() - song.at) * rate + song.frame : -1; },
     songStop,
   };
+
+  // FNV-1a over the picture's words, for the tests.
+  function pictureHash(rgba) {
+    const words = new Uint32Array(rgba.buffer, rgba.byteOffset, rgba.byteLength / 4);
+    let hash = 0x811c9dc5;
+    for (let i = 0; i < words.length; ++i) hash = Math.imul(hash ^ words[i], 0x01000193);
+    return (hash >>> 0).toString(16).padStart(8, "0");
+  }
 
   // --- One run of the demo.
   function runDemo(host, args, printLine) {
@@ -330,14 +440,19 @@
   // device (where the page has sound) and 32 bits answer the set-up and the
   // menu unless the parameters do. The page fills itself with the picture
   // unless told a scale. Neither applies where there is no picture to show.
-  function demoArguments() {
+  // A run as a player (every run with a picture to show) starts at ?t= or
+  // `from`, a tick, where either is given.
+  function demoArguments(from) {
     const args = [];
     for (const [name, value] of query) {
-      if (kPageParameters.includes(name)) continue;
+      if (kPageParameters.includes(name) || (from !== undefined && name === "start-scene")) continue;
       args.push("--" + name);
       if (value !== "") args.push(value);
     }
     if (["headless", "record"].some((name) => query.has(name))) return args;
+    args.push("--player");
+    if (from !== undefined) args.push("--start-at", String(from));
+    else if (query.get("t")) args.push("--start-at", query.get("t"));
     if (!query.has("dos")) {
       if (!query.has("sound")) args.push("--sound", audio ? "device" : "none");
       if (!query.has("format")) args.push("--format", "1");
@@ -350,7 +465,8 @@
   // follows them and would push them off the 25 rows.
   const reasons = (output) => output.filter((line) => line.startsWith("retrace: "));
 
-  const kParametersHint = "(?help lists the page's parameters: each is an option of the demo, ?name=value for --name value)";
+  const kParametersHint = "(?help lists the demo's options, each a parameter of the page: ?name=value for --name value; "
+    + "the page's own are ?dos, ?autoplay, ?t=M:SS.CC and ?view=webgl or 2d)";
 
   // A run that stopped at its options shows why first, and where the
   // options are told.
@@ -379,19 +495,22 @@
   }
 
   let running = false, stopped = false, canvasOpen = false;
-  const lastScanout = { tick: -1, ms: 0 };
-  function start() {
+  let place = null;  // where the run stands: its tick, scene and whether paused
+  // A run from the start, or (from: a tick) from that picture on.
+  function start(from) {
     if (running) return;
     running = true;
     stopped = false;
+    place = null;
     ++report.runs;
     report.exitStatus = null;
     if (audio && audio.state !== "running") audio.resume();
-    keys.length = 0;
+    keys.length = playerKeys.length = 0;
+    seekAsked = -1;
     lastClockUs = heardBeforeUs = 0;
     clearText();
     const output = [];
-    runDemo(pageHost, demoArguments(), (line) => { output.push(line); print(line); }).then((status) => {
+    runDemo(pageHost, demoArguments(from), (line) => { output.push(line); print(line); }).then((status) => {
       songStop();
       pageHost.closeCanvas();
       const said = reasons(output);
@@ -402,10 +521,12 @@
       songStop();
       failed(error);
       return `The demo failed: ${error.message || error}`;
-    }).then((why) => {
+    }).then((why) => (ending || Promise.resolve()).then(() => {
       running = false;
-      player.ended(why);
-    });
+      // Options the demo refused refuse again: the end offers the page without them.
+      player.ended(why, report.exitStatus === 0 && stopped && place ? place.tick : null,
+                   report.exitStatus !== kUsageError);
+    }));
   }
 
   // The simulated run of each display format, one after another.
@@ -443,13 +564,21 @@
     runHeadless().catch(failed);
     return;
   }
-  // Stopping is the demo's Esc: it ends the run as any key ends it on DOS.
+  // Stopping is the player's Esc once the picture shows; before, in the
+  // set-up and the menu of ?dos, the Esc they read.
   const stop = () => {
     if (!running) return;
     stopped = true;
-    keyPressed(kNamed.Escape);
+    if (canvasOpen) playerKeys.push(kPlayerKeys.quit);
+    else keyPressed(kNamed.Escape);
   };
-  player = retracePlayer({ play: start, stop, setMuted: (muted) => { if (songOutput) songOutput.gain.value = muted ? 0 : 1; } });
+  player = retracePlayer({
+    play: start,
+    stop,
+    setMuted: (muted) => { if (songOutput) songOutput.gain.value = muted ? 0 : 1; },
+    pause: () => { if (canvasOpen) playerKeys.push(kPlayerKeys.pause); },
+    seek: (tick) => { seekAsked = tick; },
+  });
   // The rest of the site is kept for offline play once what the first
   // picture needs has come, so as not to slow it down.
   retraceLoading.loaded.then(() => retraceOffline(retraceLoading.manifest, () => player.saved()));
@@ -466,23 +595,33 @@
     player.cannotPlay(line);
   });
   // The set-up and the menu of ?dos take every key, as on DOS; while the
-  // demo plays, Esc alone ends it and the player has its own keys.
+  // picture shows, the player's keys are the desktop player's, Esc alone
+  // ends the run, and the page has its own keys. A held arrow steps on.
   addEventListener("keydown", (event) => {
-    if (event.repeat) return;
+    const arrow = event.key === "ArrowLeft" || event.key === "ArrowRight";
+    if (event.repeat && !(arrow && canvasOpen)) return;
     if (player.state !== "playing") {
       player.key(event);
       return;
     }
-    const byte = keyByte(event);
-    if (byte === null) return;
     if (player.dos && !canvasOpen) {
+      const byte = keyByte(event);
+      if (byte === null) return;
       event.preventDefault();
       keyPressed(byte);
-    } else if (byte === kNamed.Escape) {
+      return;
+    }
+    if (event.ctrlKey || event.metaKey || event.altKey) return;  // the browser's own shortcuts
+    const key = playerKeyOf(event);
+    if (key === kPlayerKeys.quit) {
       event.preventDefault();
       stop();
-    } else if (!player.key(event) && !/^F\d+$/.test(event.key)) {
-      event.preventDefault();  // no key but Esc ends the demo; the function keys are the browser's
+    } else if (key !== null) {
+      event.preventDefault();
+      if (canvasOpen) playerKeys.push(key);
+      player.showControls();
+    } else if (!player.key(event) && !/^F\d+$/.test(event.key) && !kIgnored.has(event.key)) {
+      event.preventDefault();  // no other key ends the demo; the function keys are the browser's
     }
   });
   // A hidden page draws no frames; its sound, and so the demo's clock, wait

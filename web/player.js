@@ -1,23 +1,28 @@
 // The player around the demo: the start screen (a still of the demo, a play
 // button, a line of help, the loading bar), the end screen that offers to
-// play again, the list of keys, and the buttons a pointer or a tap brings up
-// while the demo plays (stop, mute, full screen). It runs nothing itself:
-// page.js hands it what to do on play, stop and mute, and tells it how the
-// run goes.
+// play again (and, after a stop, to go on from there) with a link to share,
+// the list of keys, and what a pointer, a tap or a key brings up while the
+// demo plays: the timeline bar (timeline_bar.js) and the buttons (pause,
+// stop, mute, full screen). They stay while paused and hide while playing.
+// It runs nothing itself: page.js hands it what to do on play, stop, pause,
+// seek and mute, and tells it how the run goes.
 "use strict";
 (function (exports) {
   const kControlsShownMs = 2500;
+  const kDoubleClickMs = 250;  // a click on the picture pauses unless a second one makes it a double click
   const kMegabyte = 1e6;
 
-  exports.retracePlayer = function ({ play, stop, setMuted }) {
+  exports.retracePlayer = function ({ play, stop, setMuted, pause, seek }) {
     const $ = (id) => document.getElementById(id);
     const body = document.body;
     const start = $("start"), end = $("end"), help = $("help"), controls = $("controls");
     const loading = $("loading");
     let state = "start";  // "start", "playing" or "end"
-    let muted = false;
+    let muted = false, paused = false, dragging = false;
     let firstPicture = false;
-    let controlsTimer = null;
+    let controlsTimer = null, clickTimer = null;
+    let bar = null;       // the timeline bar, once the site's timeline has come
+    let resumeAt = null;  // the tick a stopped run goes on from
 
     function show(next) {
       state = next;
@@ -28,12 +33,13 @@
       if (next !== "playing") {
         help.hidden = true;
         controls.hidden = true;
+        setPaused(false);
       }
       const button = next === "start" ? $("play") : next === "end" ? $("again") : null;
       if (button) button.focus({ preventScroll: true });
     }
 
-    function begin() {
+    function begin(from) {
       if (state === "playing") return;
       firstPicture = false;
       show("playing");
@@ -43,7 +49,7 @@
         loading.hidden = false;
         body.appendChild(loading);
       }
-      play();
+      play(from);
     }
 
     function fullScreen() {
@@ -57,29 +63,61 @@
       setMuted(muted);
     }
 
-    // While playing, a move of the pointer or a tap shows the pointer and
-    // the buttons for a while.
+    function setPaused(now) {
+      paused = now;
+      body.classList.toggle("paused", now);
+      $("pause").innerHTML = now ? "&#9654; Play" : "&#10074;&#10074; Pause";
+    }
+
+    // While playing, a move of the pointer, a tap or a player's key shows
+    // the pointer, the bar and the buttons for a while; paused or dragging
+    // the bar, they stay.
     function showControls() {
       if (state !== "playing") return;
       controls.hidden = false;
       body.classList.add("pointer");
       clearTimeout(controlsTimer);
-      controlsTimer = setTimeout(() => {
-        controls.hidden = true;
-        body.classList.remove("pointer");
-      }, kControlsShownMs);
+      controlsTimer = setTimeout(hideControls, kControlsShownMs);
+    }
+    function hideControls() {
+      if (paused || dragging) return;
+      controls.hidden = true;
+      body.classList.remove("pointer");
     }
 
-    $("play").addEventListener("click", begin);
-    $("again").addEventListener("click", begin);
+    function shareLink(tick) {
+      if (bar && tick !== null) return bar.shareLink(tick);
+      const plain = new URL(location.href);
+      plain.searchParams.delete("t");
+      plain.searchParams.delete("autoplay");
+      return plain.href.replace(/=(&|$)/g, "$1");
+    }
+
+    $("play").addEventListener("click", () => begin());
+    $("again").addEventListener("click", () => begin());
+    $("resume").addEventListener("click", () => begin(resumeAt));
+    $("pause").addEventListener("click", () => pause());
     $("stop").addEventListener("click", stop);
     $("mute").addEventListener("click", toggleMute);
     $("full").addEventListener("click", fullScreen);
+    // A button pressed leaves the keys to the player: Space is its pause.
+    controls.addEventListener("click", (event) => { if (event.target.closest("button")) event.target.closest("button").blur(); });
     // A click or tap anywhere on the start screen plays, but on its link.
     start.addEventListener("click", (event) => { if (!event.target.closest("a, button")) begin(); });
     addEventListener("pointermove", (event) => { if (event.pointerType === "mouse") showControls(); });
     addEventListener("pointerdown", (event) => { if (!event.target.closest("#controls")) showControls(); });
-    addEventListener("dblclick", () => { if (state === "playing") fullScreen(); });
+    // A click or a tap on the picture pauses and plays; a double click is
+    // full screen instead.
+    addEventListener("click", (event) => {
+      if (state !== "playing" || event.target.closest("#controls, #help, a, button")) return;
+      clearTimeout(clickTimer);
+      clickTimer = setTimeout(pause, kDoubleClickMs);
+    });
+    addEventListener("dblclick", (event) => {
+      if (state !== "playing" || event.target.closest("#controls")) return;
+      clearTimeout(clickTimer);
+      fullScreen();
+    });
     // The DOS set-up is one link away, and back.
     const dos = new URLSearchParams(location.search).has("dos");
     if (dos) {
@@ -102,11 +140,28 @@
         : `Loading ${(received / kMegabyte).toFixed(2)} of ${(expected / kMegabyte).toFixed(2)} MB: ${waiting.join(", ")}`;
     });
 
+    // The bar needs the site's timeline of the scenes; without it the player
+    // plays on without a bar.
+    fetch("timeline.json").then((response) => (response.ok ? response.json() : null)).then((timeline) => {
+      if (!timeline) return;
+      bar = retraceTimelineBar($("timeline"), timeline, {
+        seek(tick) {
+          seek(tick);
+          showControls();
+        },
+        dragging(active) {
+          dragging = active;
+          if (!active) showControls();
+        },
+      });
+    }).catch(() => {});
+
     show("start");
     return {
       get state() { return state; },
       dos,
       play: begin,
+      showControls,
       // The first picture of a run is on the canvas: loading is over.
       shown() {
         if (firstPicture) return;
@@ -114,10 +169,29 @@
         loading.classList.add("finished");
         loading.hidden = true;
       },
-      // The run ended: why, in a line or a few. A run that showed no
-      // picture leaves its text screen to read.
-      ended(why) {
+      // Where the run stands: the bar follows it; paused, the controls stay.
+      at({ tick, paused: now }) {
+        if (bar) bar.at(tick);
+        if (now === paused) return;
+        setPaused(now);
+        clearTimeout(controlsTimer);
+        if (now) showControls();
+        else controlsTimer = setTimeout(hideControls, kControlsShownMs);
+      },
+      // The run ended: why, in a line or a few; stoppedAt, the tick a run
+      // that was stopped stood at; again, whether playing again can go
+      // otherwise (the page's parameters refused cannot). A run that showed
+      // no picture leaves its text screen to read.
+      ended(why, stoppedAt, again) {
         $("end-why").textContent = why;
+        $("again").hidden = end.querySelector(".help").hidden = !again;
+        $("plain-link").hidden = again;
+        resumeAt = stoppedAt;
+        $("resume").hidden = stoppedAt === null;
+        if (stoppedAt !== null && bar) $("resume").textContent = `\u25B6 Go on from ${retraceTimelineBar.formatTime(stoppedAt)}`;
+        const link = shareLink(firstPicture ? stoppedAt : null);
+        $("share").href = $("share").textContent = link;
+        $("share-line").hidden = !firstPicture;
         show("end");
         body.classList.toggle("reading", !firstPicture);
         if (!firstPicture) loading.hidden = true;
@@ -126,19 +200,18 @@
       cannotPlay(why) {
         show("end");
         $("end-why").textContent = why;
-        $("again").hidden = true;
-        end.querySelector(".help").hidden = true;
+        for (const element of [$("again"), $("resume"), $("share-line"), end.querySelector(".help")]) element.hidden = true;
         loading.hidden = true;
       },
       saved() { $("offline").textContent = "· saved: plays offline from now on"; },
-      // A key on the start or end screen, or a key of the player's own while
+      // A key on the start or end screen, or a key of the page's own while
       // the demo plays (full screen, mute, the list of keys); true when it
       // was one of them.
       key(event) {
         if (state !== "playing") {
           if ((event.key === "Enter" || event.key === " ") && !event.target.closest("a, button")) {
             event.preventDefault();
-            if (!$("again").hidden || state === "start") begin();
+            if (state === "start" || !$("again").hidden) begin();
             return true;
           }
           if (event.key.toLowerCase() === "d" && !event.ctrlKey && !event.metaKey && !event.altKey) {

@@ -16,6 +16,16 @@ enum class WindowKey {
     space, left, right, shift_left, shift_right, page_up, page_down, home, fullscreen, mute, help, quit
 };
 using WindowKeySink = void (*)(WindowKey key);
+// A seek a player's window asks for, to the first scan-out at or after tick
+// (the page's timeline bar does).
+using WindowSeekSink = void (*)(std::uint32_t tick);
+
+// Where a player's run stands, for a window that shows it in its own way.
+struct PlayerPlace {
+    std::uint32_t tick;
+    int scene;  // 0 between scenes
+    bool paused;
+};
 
 struct WindowSettings {
     bool fullscreen = false;
@@ -27,6 +37,8 @@ struct WindowSettings {
     // The window keeps the simulated display's 75 Hz, whatever the monitor's
     // (a player, or a run that loops, follows the simulated display).
     bool simulated_rate = false;
+    // A player's window that seeks by itself (the page's timeline bar).
+    WindowSeekSink player_seek = nullptr;
 };
 
 // Where a window's keys go; closing the window is the Esc key.
@@ -45,6 +57,8 @@ public:
     // Lines of text drawn over the scaled picture from the next scan-out on,
     // never into the picture; none: no overlay.
     virtual void show_overlay(const std::vector<std::string>& lines) { (void)lines; }
+    // A player's run at each picture shown.
+    virtual void show_place(const PlayerPlace& place) { (void)place; }
     virtual void toggle_fullscreen() {}
 };
 

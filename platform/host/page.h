@@ -23,6 +23,14 @@ void page_clear_text();
 int page_next_key();
 // Yields until a key is pressed or milliseconds have passed.
 void page_wait_key(int milliseconds);
+// The oldest key of a player's run pressed in the page and not read yet, as
+// WindowKey numbers it (space 0 ... quit 11); -1 when none is waiting.
+int page_next_player_key();
+// The tick the page last asked a player's run to seek to, once; -1 when it
+// has asked for none since.
+double page_next_seek();
+// Where a player's run stands, at each picture shown.
+void page_player_at(double tick, int scene, int paused);
 
 bool page_audio_available();
 // The audio clock at the sound leaving the speakers now, output latency

@@ -17,6 +17,9 @@ mergeInto(LibraryManager.library, {
   page_wait_key: function (milliseconds) {
     return Asyncify.handleSleep(function (wakeUp) { Module["host"].waitKey(milliseconds, wakeUp); });
   },
+  page_next_player_key: function () { return Module["host"].nextPlayerKey(); },
+  page_next_seek: function () { return Module["host"].nextSeek(); },
+  page_player_at: function (tick, scene, paused) { Module["host"].playerAt(tick, scene, !!paused); },
   page_audio_available: function () { return Module["host"].audioAvailable() ? 1 : 0; },
   page_heard_clock_us: function () { return Module["host"].heardClockUs(); },
   page_song_play: function (frame, loopFrame, rate, audible) {

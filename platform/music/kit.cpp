@@ -181,14 +181,17 @@ void music_simulated_scanout(std::uint64_t scanout) {
     stream_simulated_scanout(scanout);
 }
 
-void music_poll() { timer_poll(); }
+void music_poll() {
+    timer_poll();
+    stream_picture_shown();
+}
 
 void music_seek(std::uint32_t position) { stream_seek(position); }
 
 void music_await(int scene, std::uint32_t position, std::uint32_t row) { stream_await(scene, position, row); }
 
 bool music_current_status(PlayStatus* status) { return stream_playing() && stream_status(status); }
-void music_resync_device() { stream_resync_device(); }
+void music_hold_device(bool held) { stream_hold_device(held); }
 void music_mute(bool muted) { stream_mute(muted); }
 bool music_current_place(SongPlace* place) { return stream_playing() && stream_place(place); }
 

@@ -120,7 +120,10 @@ void stream_keep(StreamKept* kept);
 // again from the start, unheard, to that scan-out. False for a heard stream.
 bool stream_restore(std::uint64_t scanout, const StreamKept& kept);
 bool stream_place(SongPlace* place);
-void stream_resync_device();
+// A lock-step device while the player is paused, and after.
+void stream_hold_device(bool held);
+// At each picture shown on a real display.
+void stream_picture_shown();
 void stream_mute(bool muted);
 // The whole song once through, rendered at rate as the stream renders it:
 // heard (as a recording hears it, keeping its samples) or unheard. False,

@@ -27,8 +27,10 @@ void music_configure_host(const KitHostSetup& setup);
 
 // The simulated display has scanned out once more.
 void music_simulated_scanout(std::uint64_t scanout);
-// At every scan-out of a real display: on a host without threads, the
-// timer's ticks due by the sound heard are called now.
+// At every scan-out shown on a real display: on a host without threads, the
+// timer's ticks due by the sound heard are called now, and a sound that
+// follows the scan-outs and was stopped by a pause or a seek starts again in
+// step with the picture.
 void music_poll();
 // Moves the playing song to the start of an order position.
 void music_seek(std::uint32_t position);
@@ -61,9 +63,10 @@ void music_keep(KitKept* kept);
 // False where the song does not follow the scan-outs (a live window), or
 // feeds a recording, which cannot go back.
 bool music_restore(std::uint64_t scanout, const KitKept& kept);
-// A lock-step device after a pause or a seek: what it holds is dropped, and
-// the sound goes on in step with the next scan-out.
-void music_resync_device();
+// A lock-step device while the player is paused: held, what it holds is
+// dropped and it sounds nothing; let go, the sound goes on in step with the
+// next scan-out.
+void music_hold_device(bool held);
 // The device hears silence in place of the song, which plays on.
 void music_mute(bool muted);
 // The song's length from its start to its end, as the player reckons it.

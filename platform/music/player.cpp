@@ -461,15 +461,20 @@ void stream_mute(bool mute) {
     muted = mute;
 }
 
-// What the device holds runs ahead of the scan-outs by what the mix ran
-// ahead: silence as long as that, and the mix follows it.
-void stream_resync_device() {
+// Held, the device is emptied, and no scan-out mixes more. Let go, what it
+// holds runs ahead of the scan-outs by what the mix ran ahead: silence as
+// long as that, and the mix follows it.
+void stream_hold_device(bool held) {
     std::lock_guard<std::mutex> hold(lock);
     if (!playing || config.output != SoundOutput::device || !lock_step()) return;
     host_audio_clear();
+    if (held) return;
     const std::vector<std::int16_t> silence(2 * (handed - std::min(handed, offline_heard)), 0);
     if (!silence.empty()) host_audio_queue(silence.data(), static_cast<int>(silence.size() / 2));
 }
+
+// The device is fed by the mix, which follows the scan-outs by itself.
+void stream_picture_shown() {}
 
 void stream_simulated_scanout(std::uint64_t scanout) {
     std::lock_guard<std::mutex> hold(lock);

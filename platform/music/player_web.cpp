@@ -3,8 +3,12 @@
 // of ticks names where the song stands at the sound being heard. On a
 // simulated display that is the unheard mix the desktop's headless run hears,
 // frame for frame, so the two runs see the same positions at the same
-// scan-outs; in the page it is the audio file the backend plays.
+// scan-outs; in the page it is the audio file the backend plays. A player's
+// run in the page does both: the song stands where the unheard mix does, and
+// the audio file is played from the same point of the song, started again
+// there after every pause and seek.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +28,8 @@ MusicModule* playing = nullptr;
 SoundConfig config{SoundOutput::offline, 44100};
 bool looping = true;
 PlayStatus before_first_tick{};  // what the status says until a tick is heard
+bool sound_due = false;  // a player's sound is to start again at the next picture shown
+bool sound_held = false;  // ... but not while paused
 
 // Simulated: the mix heard so far, in unheard frames, and the frame of the
 // song at which that mix stood at output_base (it moves on a seek).
@@ -57,36 +63,46 @@ bool read_file(const std::string& path, std::vector<std::uint8_t>* bytes, int* e
     return ok;
 }
 
-bool simulated() { return config.output == SoundOutput::offline; }
+// The song follows the scan-outs: offline, or in a player's run.
+bool follows_scanouts() { return config.output == SoundOutput::offline || kit_host().lock_step; }
 
-std::uint32_t frame_of(const SongTableTick& tick) { return simulated() ? tick.unheard_frame : tick.heard_frame; }
+// The backend plays the audio file, or keeps its time: all but offline.
+bool backend_plays() { return config.output != SoundOutput::offline; }
 
-std::uint32_t song_end(const SongTable& table) { return simulated() ? table.unheard_frames : table.heard_frames; }
+std::uint32_t frame_of(const SongTableTick& tick) { return follows_scanouts() ? tick.unheard_frame : tick.heard_frame; }
+
+std::uint32_t song_end(const SongTable& table) { return follows_scanouts() ? table.unheard_frames : table.heard_frames; }
 
 // The frame of the song being heard; 0 or less before its first.
 std::int64_t song_frame_heard() {
-    if (simulated())
+    if (follows_scanouts())
         return static_cast<std::int64_t>(song_base + offline_heard) - static_cast<std::int64_t>(output_base);
     return host_song_frame_heard(static_cast<int>(playing->table.heard_rate));
 }
 
-// The tick heard at frame: the newest that began before it. Past the end a
-// looping song goes round again from its loop tick, one more loop each time;
-// one that does not loop stays at its last tick. Null before the first tick.
+// The frame of the song's first time through that frame stands for: past
+// the end a looping song goes round again from its loop tick, one more loop
+// each time.
+std::uint64_t within_loop(std::uint64_t at, std::uint32_t* loops) {
+    const SongTable& table = playing->table;
+    *loops = 0;
+    const std::uint64_t end = song_end(table);
+    if (!looping || at <= end) return at;
+    const std::uint64_t loop_start = frame_of(table.ticks[table.loop_tick]);
+    const std::uint64_t period = end - loop_start;
+    const std::uint64_t beyond = at - end;
+    const std::uint64_t pass = (beyond - 1) / period;
+    *loops = static_cast<std::uint32_t>(pass + 1);
+    return loop_start + beyond - pass * period;
+}
+
+// The tick heard at frame: the newest that began before it; past the end
+// of a song that does not loop, its last tick. Null before the first tick.
 const SongTableTick* tick_heard(std::int64_t frame, std::uint32_t* loops) {
     const SongTable& table = playing->table;
     *loops = 0;
     if (frame <= 0) return nullptr;
-    const std::uint64_t end = song_end(table);
-    auto at = static_cast<std::uint64_t>(frame);
-    if (looping && at > end) {
-        const std::uint64_t loop_start = frame_of(table.ticks[table.loop_tick]);
-        const std::uint64_t period = end - loop_start;
-        const std::uint64_t beyond = at - end;
-        const std::uint64_t pass = (beyond - 1) / period;
-        at = loop_start + beyond - pass * period;
-        *loops = static_cast<std::uint32_t>(pass + 1);
-    }
+    const std::uint64_t at = within_loop(static_cast<std::uint64_t>(frame), loops);
     std::size_t low = 0, high = table.ticks.size();  // the answer is in [low, high)
     while (high - low > 1) {
         const std::size_t mid = (low + high) / 2;
@@ -104,6 +120,28 @@ void play_from(std::uint32_t frame) {
     const SongTable& table = playing->table;
     const std::int64_t loop_frame = looping ? table.ticks[table.loop_tick].heard_frame : -1;
     host_song_play(frame, loop_frame, static_cast<int>(table.heard_rate), config.output == SoundOutput::device);
+}
+
+// The frame of the audio file at the point of the song that the unheard mix
+// has come to: the same tick, as far into it.
+std::uint32_t heard_frame_now() {
+    const SongTable& table = playing->table;
+    const std::int64_t frame = song_frame_heard();
+    if (frame <= 0) return 0;
+    std::uint32_t loops;
+    const std::uint64_t at = within_loop(static_cast<std::uint64_t>(frame), &loops);
+    const SongTableTick* tick = tick_heard(frame, &loops);
+    const std::size_t next = static_cast<std::size_t>(tick - table.ticks.data()) + 1;
+    const std::uint32_t tick_end = next < table.ticks.size() ? table.ticks[next].heard_frame : table.heard_frames;
+    const std::uint64_t into = (at - tick->unheard_frame) * table.heard_rate / table.unheard_rate;
+    return tick->heard_frame + static_cast<std::uint32_t>(std::min<std::uint64_t>(into, tick_end - tick->heard_frame));
+}
+
+// A player's sound stops, to start again in step at the next picture shown.
+void restart_sound() {
+    if (!kit_host().lock_step || !backend_plays()) return;
+    host_song_stop();
+    sound_due = true;
 }
 
 }  // namespace
@@ -138,7 +176,9 @@ bool stream_start(MusicModule* module, const SoundConfig& sound, bool loop) {
     before_first_tick = PlayStatus{};
     start_scanout = kit_scanouts_seen();
     offline_heard = output_base = song_base = 0;
-    if (!simulated()) play_from(0);
+    sound_due = sound_held = false;
+    if (!follows_scanouts()) play_from(0);
+    restart_sound();
     return true;
 }
 
@@ -201,8 +241,9 @@ bool stream_can_reach_awaited() {
 }
 
 void stream_stop() {
-    if (playing && !simulated()) host_song_stop();
+    if (playing && backend_plays()) host_song_stop();
     playing = nullptr;
+    sound_due = false;
 }
 
 // As the desktop's stream jumps: the ticks already mixed are heard to their
@@ -218,7 +259,7 @@ void stream_seek(std::uint32_t position) {
         }
     if (!first) return;  // a position the song does not have: it plays on
     before_first_tick = PlayStatus{position, 0, 0, 0, 0};
-    if (!simulated()) {
+    if (!follows_scanouts()) {
         play_from(first->heard_frame);
         return;
     }
@@ -234,12 +275,13 @@ void stream_seek(std::uint32_t position) {
     }
     output_base = mixed;
     song_base = first->unheard_frame;
+    restart_sound();
 }
 
 // Lock-step: by scan-out n the song has sounded for (n - start) display
 // periods of the unheard mix.
 void stream_simulated_scanout(std::uint64_t scanout) {
-    if (!playing || !simulated()) return;
+    if (!playing || !follows_scanouts()) return;
     offline_heard = (scanout - start_scanout) * playing->table.unheard_rate * 1000 / kSimulatedDisplayMillihertz;
 }
 
@@ -267,7 +309,8 @@ void stream_keep(StreamKept* kept) {
 // The table says where the song stands at any frame, so a simulated stream
 // only moves its count of the mix heard.
 bool stream_restore(std::uint64_t scanout, const StreamKept& kept) {
-    if (!playing || !simulated()) return false;
+    if (!playing || !follows_scanouts()) return false;
+    restart_sound();
     before_first_tick = PlayStatus{};
     output_base = song_base = 0;
     stream_simulated_scanout(scanout);
@@ -277,8 +320,17 @@ bool stream_restore(std::uint64_t scanout, const StreamKept& kept) {
     return true;
 }
 
-// The page plays its sound from the rendered file, not in lock-step.
-void stream_resync_device() {}
+void stream_hold_device(bool held) {
+    if (!playing) return;
+    sound_held = held;
+    restart_sound();
+}
+
+void stream_picture_shown() {
+    if (!playing || !sound_due || sound_held) return;
+    sound_due = false;
+    play_from(heard_frame_now());
+}
 
 void stream_mute(bool) {}
 

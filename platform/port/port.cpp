@@ -119,7 +119,7 @@ void press(const PlayerPress& key, const TimelinePoint& point) {
     }
     if (action.toggle_pause) {
         paused = !paused;
-        if (!paused) music_resync_device();
+        music_hold_device(paused);
     }
     if (action.step_forward) step_forward = true;
     if (action.seek) {
@@ -148,10 +148,14 @@ void window_key(WindowKey key) {
     if (player && (!seek_requested() || *player == PlayerKey::quit)) press({0, *player, {}}, last_point);
 }
 
+// A seek the window asks for to a tick: the latest asked wins.
+void window_seek(std::uint32_t tick) { press({0, PlayerKey::seek, {SeekTarget::Kind::tick, tick, {}}}, last_point); }
+
 // While paused, or for a while after a key: where the run is; help on top.
 void update_overlay(const TimelinePoint& point) {
     if (!display->has_window() || !options.player) return;
     display->show_overlay(player_overlay({point, paused || shown < overlay_until, paused, muted, help_shown}, named_scenes));
+    display->show_place({point.tick, point.scene, paused});
 }
 
 // One line for each picture shown: the pictures shown before it, the
@@ -229,7 +233,7 @@ bool port_open_display(std::string* why) {
     if (options.headless) return true;
     std::unique_ptr<Display> window = make_window_display(
         {options.fullscreen, options.scale, options.filter, options.player ? window_key : nullptr,
-         options.player || options.loop},
+         options.player || options.loop, options.player ? window_seek : nullptr},
         keyboard_push, why);
     if (!window) return false;
     display = std::move(window);
@@ -262,7 +266,7 @@ void show_scanout(const TimelinePoint& point) {
     const bool record = simulated && recorder_active();
     if (display->has_window() || record || capture) adapter_monitor_picture(&picture);
     display->scanout(picture);
-    if (!simulated) music_poll();
+    if (!options.headless) music_poll();
     if (record && !recorder_frame(shown, picture)) fail_run(recorder_failure());
     if (capture) capture_frame();
     if (running_scene != 0) music_current_status(&last_heard);

@@ -74,8 +74,9 @@ std::string describe_target(const SeekTarget& target) {
 
 void seek_note_scanout(std::uint64_t scanout, const TimelinePoint& point) {
     if (scanout == 0) return;
-    if (history.size() < scanout) history.resize(scanout);
-    history[scanout - 1] = point;
+    const auto index = static_cast<std::size_t>(scanout - 1);
+    if (history.size() <= index) history.resize(index + 1);
+    history[index] = point;
 }
 
 bool seek_reached(const SeekTarget& target, std::uint64_t scanout, const TimelinePoint& point) {
@@ -101,8 +102,8 @@ TimelineJump seek_take(std::uint64_t* scanouts, int* scene) {
     // The first scan-out of the timeline known to reach the target; a target
     // not passed yet is replayed to from the latest frame kept.
     std::uint64_t first = 0;
-    for (std::uint64_t s = 1; s <= history.size() && !first; ++s)
-        if (history[s - 1].scene != 0 && seek_reached(target, s, history[s - 1])) first = s;
+    for (std::size_t i = 0; i < history.size() && !first; ++i)
+        if (history[i].scene != 0 && seek_reached(target, i + 1, history[i])) first = i + 1;
     const KeptFrame* frame = kept_frames_at_or_before(first ? first - 1 : UINT64_MAX);
     if (!frame || !kept_frames_bring_back(*frame)) {
         std::fprintf(stderr, "retrace: cannot seek to %s: no frame kept before it\n", describe_target(target).c_str());
