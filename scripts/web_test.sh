@@ -7,9 +7,10 @@
 # to scene 1 on the canvas, a whole run whose scenes end where the desktop's
 # do, the ?headless page's digests, and what the page says of a file it
 # lacks, a wrong parameter and a song part it cannot play; and the player
-# around the demo (web/test/player_test.js): one click to play, the end and
-# Esc offering to play again, a phone, file://, loading, offline play, the
-# pace of scan-outs.
+# around the demo (web/test/player_test.js): one click to play, pause, steps
+# and seeks by the bar and by ?t= landing on the desktop build's very frames,
+# the end's fade and Esc offering to play again or on, a phone, file://,
+# loading, offline play, the pace of scan-outs.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/web.sh build
@@ -55,4 +56,4 @@ echo "browser build under node: the desktop build's seeks, timeline and digests"
 
 npm ci --prefix web/test --no-audit --no-fund >/dev/null
 node web/test/page_test.js "$site" "$expected"
-node web/test/player_test.js "$site"
+node web/test/player_test.js "$site" build

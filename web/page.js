@@ -47,10 +47,13 @@
   const tableFile = fetchBytes("vq-ru8r.ticks");
 
   // What the page tells whoever drives it (the tests): every line printed,
-  // when the first picture was shown, how the run ended.
+  // when the first picture was shown, how the run ended, where it stands,
+  // the tick the bar asked for last, and, where a test asks for them before
+  // the page loads (window.retraceHashPictures), each picture's tick and hash.
   let player = null;
   const report = (window.retrace = {
-    output: [], firstFrameMs: null, exitStatus: null, digests: {}, runs: 0, scanouts: 0,
+    output: [], firstFrameMs: null, exitStatus: null, digests: {}, runs: 0, scanouts: 0, lastSeek: null,
+    pictureHashes: window.retraceHashPictures ? [] : null,
     view: view.kind,
     get pictures() { return view.pictures; },
     get screen() { return player ? player.state : null; },
@@ -297,7 +300,7 @@
   let ending = null;
   function fadeOut() {
     const playing = song;
-    const left = playing && playing.parts ? (playing.parts.frames - songFrameHeard(playing.rate)) / playing.rate : 0;
+    const left = playing && playing.parts ? (playing.parts.frames - pageHost.songFrameHeard(playing.rate)) / playing.rate : 0;
     const seconds = Math.min(kEndFadeSeconds.most, Math.max(kEndFadeSeconds.least, left));
     canvas.style.transition = `opacity ${seconds}s linear`;
     canvas.style.opacity = "0";
@@ -577,7 +580,7 @@
     stop,
     setMuted: (muted) => { if (songOutput) songOutput.gain.value = muted ? 0 : 1; },
     pause: () => { if (canvasOpen) playerKeys.push(kPlayerKeys.pause); },
-    seek: (tick) => { seekAsked = tick; },
+    seek: (tick) => { seekAsked = report.lastSeek = tick; },
   });
   // The rest of the site is kept for offline play once what the first
   // picture needs has come, so as not to slow it down.

@@ -102,8 +102,13 @@
     $("full").addEventListener("click", fullScreen);
     // A button pressed leaves the keys to the player: Space is its pause.
     controls.addEventListener("click", (event) => { if (event.target.closest("button")) event.target.closest("button").blur(); });
-    // A click or tap anywhere on the start screen plays, but on its link.
-    start.addEventListener("click", (event) => { if (!event.target.closest("a, button")) begin(); });
+    // A click or tap anywhere on the start screen plays, but on its link;
+    // it is no click on the picture.
+    start.addEventListener("click", (event) => {
+      if (event.target.closest("a")) return;
+      event.stopPropagation();
+      if (!event.target.closest("button")) begin();
+    });
     addEventListener("pointermove", (event) => { if (event.pointerType === "mouse") showControls(); });
     addEventListener("pointerdown", (event) => { if (!event.target.closest("#controls")) showControls(); });
     // A click or a tap on the picture pauses and plays; a double click is
@@ -114,7 +119,7 @@
       clickTimer = setTimeout(pause, kDoubleClickMs);
     });
     addEventListener("dblclick", (event) => {
-      if (state !== "playing" || event.target.closest("#controls")) return;
+      if (state !== "playing" || event.target.closest("#controls, #start, #end")) return;
       clearTimeout(clickTimer);
       fullScreen();
     });

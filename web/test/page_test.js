@@ -122,6 +122,7 @@ test("a whole run in the page ends every scene where the desktop's run ends it",
     const { page, errors } =
       await open(browser, origin, "?autoplay&timeline", { width: 640, height: 480 });
     await ended(page, 300000);
+    await page.waitForSelector("#again", { state: "visible" });
     const run = await report(page);
     assert.deepStrictEqual(errors, []);
     assert.strictEqual(run.exitStatus, 0);

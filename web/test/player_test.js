@@ -1,17 +1,21 @@
 // The player around the demo in headless Chromium: the start screen and a
 // click that plays with the defaults, the player's keys, Esc and the ?dos
-// menu's wrong key leaving a page that plays again, a phone's tap at
-// 400x800, file://, loading on a slow link, offline play after one visit
-// through the precompressing server, the pace of scan-outs on a fast
-// display, and the two views of the picture drawing it alike.
-//   node web/test/player_test.js SITE_DIR
-// Screenshots of the start, help and end screens go beside SITE_DIR.
+// menu's wrong key leaving a page that plays again, pause, steps and seeks
+// (by the bar and by ?t=) showing the desktop's very frames, going on after
+// a stop, the end's fade and playing again, a phone's taps at 400x800,
+// file://, loading on a slow link, offline play after one visit through the
+// precompressing server, the pace of scan-outs on a fast display, and the
+// two views of the picture drawing it alike.
+//   node web/test/player_test.js SITE_DIR DESKTOP_BUILD
+// DESKTOP_BUILD is the native build whose retrace gives the frames to match.
+// Screenshots of the start, bar, help and end screens go beside SITE_DIR.
 "use strict";
 const assert = require("assert");
-const { spawn } = require("child_process");
+const { execFileSync, spawn } = require("child_process");
 const fs = require("fs");
 const http = require("http");
 const net = require("net");
+const os = require("os");
 const path = require("path");
 const test = require("node:test");
 const zlib = require("zlib");
@@ -19,6 +23,7 @@ const { serve, launch, soundNeedsAGesture, open, report, ended, screenText } = r
 const { readPng } = require("./png.js");
 
 const site = path.resolve(process.argv[2]);
+const desktop = path.resolve(process.argv[3]);
 const shots = path.dirname(site);
 const manifest = JSON.parse(fs.readFileSync(path.join(site, "files.json"), "utf8"));
 
@@ -30,6 +35,40 @@ test.before(async () => {
 test.after(() => server.close());
 
 const visible = (page, selector) => page.locator(selector).isVisible();
+
+// The page's hash of a picture (page.js), of a frame the desktop wrote.
+function pictureHash(png) {
+  const words = new Uint32Array(png.rgba.buffer, png.rgba.byteOffset, png.rgba.byteLength / 4);
+  let hash = 0x811c9dc5;
+  for (let i = 0; i < words.length; ++i) hash = Math.imul(hash ^ (words[i] | 0xff000000), 0x01000193);
+  return (hash >>> 0).toString(16).padStart(8, "0");
+}
+
+// The desktop's frames of a whole run from its start, by tick: every one
+// from `first` to `last`, or those at `ticks`.
+function desktopFrames({ first, last, ticks }) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "retrace-frames-"));
+  try {
+    const which = ticks ? ticks.flatMap((tick) => ["--shot-at", String(tick)])
+                        : ["--start-at", String(first), "--key-at", String(last + 1), "--every", "1"];
+    execFileSync(path.join(desktop, "retrace"), ["--headless", "--sound", "offline", "--format", "1",
+                 "--frames", dir, "--force", ...which], { cwd: desktop, stdio: "ignore" });
+    const frames = new Map();
+    for (const line of fs.readFileSync(path.join(dir, "index.csv"), "utf8").trim().split("\n").slice(1)) {
+      const [scanout, tick] = line.split(",").map(Number);
+      const name = `${String(scanout).padStart(6, "0")}.png`;
+      if (!frames.has(tick)) frames.set(tick, pictureHash(readPng(fs.readFileSync(path.join(dir, name)))));
+    }
+    return frames;
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The page from its first script on asks for each picture's hash.
+function hashPictures() { window.retraceHashPictures = true; }
+const shownPictures = (page) => page.evaluate(() => window.retrace.pictureHashes.length);
+const placeOf = (page) => page.evaluate(() => window.retrace.place);
 const firstPicture = (page) => page.waitForFunction(() => window.retrace.firstFrameMs !== null, null, { timeout: 20000 });
 async function screenshot(page, name) {
   const file = path.join(shots, name);
@@ -69,7 +108,7 @@ test("the start screen; a click plays with the defaults; only Esc ends; the end 
     await ended(page, 10000);
     await page.waitForSelector("#again", { state: "visible" });
     assert.match(await page.locator("#end-why").textContent(), /Stopped/);
-    await screenshot(page, "page-end.png");
+    await screenshot(page, "page-stopped.png");
     const pictures = (await report(page)).pictures;
     await page.keyboard.press("Enter");
     await page.waitForFunction((before) => window.retrace.runs === 2 && window.retrace.pictures > before + 10,
@@ -109,7 +148,95 @@ test("?dos: Enter at the menu, and Esc in the set-up, leave a page that starts a
   }
 });
 
-test("a phone at 400x800: readable, a tap plays, a tap brings the buttons, Stop ends", async () => {
+test("?t=, pause, steps and the bar show the desktop's very frames; a stop goes on from there", async () => {
+  const browser = await launch(["--autoplay-policy=no-user-gesture-required"]);
+  try {
+    const start = 6000;  // 1:20.00, at 75 ticks a second
+    const { page, errors } = await open(browser, origin, "?autoplay&t=1:20.00", { width: 1000, height: 600 }, hashPictures);
+    await firstPicture(page);
+    await page.waitForFunction(() => window.retrace.pictureHashes.length > 60);
+    await page.keyboard.press("Space");
+    await page.waitForFunction(() => window.retrace.place.paused);
+    const paused = (await placeOf(page)).tick;
+    const before = await shownPictures(page);
+    await page.waitForTimeout(1000);
+    assert.strictEqual(await shownPictures(page), before, "no new picture while paused");
+    assert.ok(await visible(page, "#timeline [role=slider]"), "paused, the bar shows");
+    await screenshot(page, "page-bar.png");
+    await page.keyboard.press("ArrowRight");
+    await page.waitForFunction((tick) => window.retrace.place.tick === tick + 1, paused);
+    await page.keyboard.press("ArrowLeft");
+    await page.waitForFunction((tick) => window.retrace.place.tick === tick, paused);
+    await page.keyboard.press("Space");
+    await page.waitForFunction((n) => window.retrace.pictureHashes.length > n + 60, before);
+
+    // Every picture is the desktop's at its tick, and they came one tick
+    // after another but for the two steps: the pause only put them later.
+    const shown = (await report(page)).pictureHashes;
+    const ticks = shown.map(([tick]) => tick);
+    const last = ticks[ticks.length - 1];
+    const run = (from, to) => Array.from({ length: to - from + 1 }, (_, i) => from + i);
+    assert.deepStrictEqual(ticks, [...run(start, paused), paused + 1, paused, ...run(paused + 1, last)]);
+    const frames = desktopFrames({ first: start, last });
+    for (const [tick, hash] of shown) assert.strictEqual(hash, frames.get(tick), `the picture at tick ${tick}`);
+
+    // A click on the bar lands on the picture at the tick under the pointer.
+    const slider = page.locator("#timeline [role=slider]");
+    await page.mouse.move(500, 300);
+    await slider.waitFor({ state: "visible" });
+    const box = await slider.boundingBox();
+    const seen = await shownPictures(page);
+    await page.mouse.click(box.x + box.width * 0.3, box.y + box.height / 2);
+    await page.waitForFunction(() => window.retrace.lastSeek !== null);
+    const asked = (await report(page)).lastSeek;
+    await page.waitForFunction(({ n, tick }) => window.retrace.pictureHashes.slice(n).some(([t]) => t === tick),
+                               { n: seen, tick: asked });
+    const landed = (await report(page)).pictureHashes.slice(seen).find(([tick]) => tick === asked);
+    assert.strictEqual(landed[1], desktopFrames({ ticks: [asked] }).get(asked), `the bar's tick ${asked}`);
+
+    // Stopped, the page goes on from where the run stood, and shares it.
+    await page.keyboard.press("Escape");
+    await ended(page, 10000);
+    await page.waitForSelector("#resume", { state: "visible" });
+    const stoppedAt = (await placeOf(page)).tick;
+    const link = new URL(await page.locator("#share").getAttribute("href"));
+    assert.strictEqual(await page.evaluate((t) => retraceTimelineBar.parseTime(t), link.searchParams.get("t")), stoppedAt);
+    const count = await shownPictures(page);
+    await page.click("#resume");
+    await page.waitForFunction((n) => window.retrace.pictureHashes.length > n, count);
+    assert.strictEqual((await report(page)).pictureHashes[count][0], stoppedAt);
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+test("the end: the last picture fades with the song, then the page plays again from the start", async () => {
+  const browser = await launch(["--autoplay-policy=no-user-gesture-required"]);
+  try {
+    const { page, errors } = await open(browser, origin, "?autoplay&t=3:46.00", { width: 1000, height: 600 }, hashPictures);
+    await firstPicture(page);
+    await ended(page, 20000);
+    assert.ok(!(await visible(page, "#end")), "the end screen waits for the fade");
+    assert.ok(await visible(page, "#picture"), "the last picture stays while it fades");
+    assert.strictEqual(await page.locator("#picture").evaluate((canvas) => canvas.style.opacity), "0");
+    await page.waitForSelector("#again", { state: "visible", timeout: 5000 });
+    assert.strictEqual((await report(page)).exitStatus, 0);
+    assert.match(await page.locator("#end-why").textContent(), /The end/);
+    assert.ok(!(await visible(page, "#resume")));
+    assert.strictEqual(new URL(await page.locator("#share").getAttribute("href")).searchParams.get("t"), null);
+    await screenshot(page, "page-end.png");
+    const count = await shownPictures(page);
+    await page.keyboard.press("Enter");
+    await page.waitForFunction((n) => window.retrace.runs === 2 && window.retrace.pictureHashes.length > n, count);
+    assert.ok((await report(page)).pictureHashes[count][0] < 75, "played again from the start");
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+test("a phone at 400x800: readable, a tap plays, a tap pauses and brings the bar, which seeks; Stop ends", async () => {
   const browser = await launch([]);
   try {
     const { page, errors } = await open(browser, origin, "", { width: 400, height: 800 }, soundNeedsAGesture,
@@ -123,7 +250,15 @@ test("a phone at 400x800: readable, a tap plays, a tap brings the buttons, Stop 
     await page.tap("#play");
     await firstPicture(page);
     await page.tap("#picture");
+    await page.waitForFunction(() => window.retrace.place.paused, null, { timeout: 5000 });
     await page.waitForSelector("#stop", { state: "visible" });
+    const slider = page.locator("#timeline [role=slider]");
+    const box = await slider.boundingBox();
+    assert.ok(box.height >= 32, `the bar is ${box.height} CSS pixels high`);
+    await page.touchscreen.tap(box.x + box.width * 0.6, box.y + box.height / 2);
+    await page.waitForFunction(() => window.retrace.lastSeek !== null &&
+                                     window.retrace.place.tick === window.retrace.lastSeek, null, { timeout: 10000 });
+    await screenshot(page, "page-bar-phone.png");
     await page.tap("#stop");
     await ended(page, 10000);
     await page.waitForSelector("#again", { state: "visible" });
