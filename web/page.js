@@ -48,11 +48,13 @@
 
   // What the page tells whoever drives it (the tests): every line printed,
   // when the first picture was shown, how the run ended, where it stands,
-  // the tick the bar asked for last, and, where a test asks for them before
-  // the page loads (window.retraceHashPictures), each picture's tick and hash.
+  // the tick the bar asked for last, each start of the song (the second of
+  // the song it starts at, and the tick of the picture shown then), and,
+  // where a test asks for them before the page loads
+  // (window.retraceHashPictures), each picture's tick and hash.
   let player = null;
   const report = (window.retrace = {
-    output: [], firstFrameMs: null, exitStatus: null, digests: {}, runs: 0, scanouts: 0, lastSeek: null,
+    output: [], firstFrameMs: null, exitStatus: null, digests: {}, runs: 0, scanouts: 0, lastSeek: null, songStarts: [],
     pictureHashes: window.retraceHashPictures ? [] : null,
     view: view.kind,
     get pictures() { return view.pictures; },
@@ -257,6 +259,7 @@
 
   function songPlay(frame, loopFrame, rate, audible, wakeUp) {
     songStop();
+    report.songStarts.push([frame / rate, place ? place.tick : null]);
     const begin = (parts) => {
       const playing = { at: audio ? audio.currentTime : performance.now() / 1000, frame, loopFrame, rate, audible,
                         parts, shown: 0, sources: [] };
@@ -282,7 +285,8 @@
   function catchUp(playing, scanout) {
     let frame = playing.frame + (scanout * playing.rate) / kTicksPerSecond;
     const end = playing.parts ? playing.parts.frames : Infinity;
-    if (frame >= end && playing.loopFrame >= 0) frame = playing.loopFrame + ((frame - playing.loopFrame) % (end - playing.loopFrame));
+    const loop = playing.loopFrame;
+    if (frame >= end && loop >= 0) frame = loop + ((frame - loop) % (end - loop));
     songPlay(frame, playing.loopFrame, playing.rate, playing.audible, () => {});
   }
 
@@ -300,7 +304,8 @@
   let ending = null;
   function fadeOut() {
     const playing = song;
-    const left = playing && playing.parts ? (playing.parts.frames - pageHost.songFrameHeard(playing.rate)) / playing.rate : 0;
+    const parts = playing && playing.parts;
+    const left = parts ? (parts.frames - pageHost.songFrameHeard(playing.rate)) / playing.rate : 0;
     const seconds = Math.min(kEndFadeSeconds.most, Math.max(kEndFadeSeconds.least, left));
     canvas.style.transition = `opacity ${seconds}s linear`;
     canvas.style.opacity = "0";

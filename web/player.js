@@ -101,7 +101,10 @@
     $("mute").addEventListener("click", toggleMute);
     $("full").addEventListener("click", fullScreen);
     // A button pressed leaves the keys to the player: Space is its pause.
-    controls.addEventListener("click", (event) => { if (event.target.closest("button")) event.target.closest("button").blur(); });
+    controls.addEventListener("click", (event) => {
+      const button = event.target.closest("button");
+      if (button) button.blur();
+    });
     // A click or tap anywhere on the start screen plays, but on its link;
     // it is no click on the picture.
     start.addEventListener("click", (event) => {
@@ -193,7 +196,8 @@
         $("plain-link").hidden = again;
         resumeAt = stoppedAt;
         $("resume").hidden = stoppedAt === null;
-        if (stoppedAt !== null && bar) $("resume").textContent = `\u25B6 Go on from ${retraceTimelineBar.formatTime(stoppedAt)}`;
+        if (stoppedAt !== null && bar)
+          $("resume").textContent = `\u25B6 Go on from ${retraceTimelineBar.formatTime(stoppedAt)}`;
         const link = shareLink(firstPicture ? stoppedAt : null);
         $("share").href = $("share").textContent = link;
         $("share-line").hidden = !firstPicture;
@@ -205,7 +209,8 @@
       cannotPlay(why) {
         show("end");
         $("end-why").textContent = why;
-        for (const element of [$("again"), $("resume"), $("share-line"), end.querySelector(".help")]) element.hidden = true;
+        for (const element of [$("again"), $("resume"), $("share-line"), end.querySelector(".help")])
+          element.hidden = true;
         loading.hidden = true;
       },
       saved() { $("offline").textContent = "· saved: plays offline from now on"; },

@@ -49,6 +49,16 @@ async function launch(extraArgs) {
   });
 }
 
+// A test's browser, closed when the test is done with it, however it ends.
+async function withBrowser(extraArgs, use) {
+  const browser = await launch(extraArgs);
+  try {
+    return await use(browser);
+  } finally {
+    await browser.close();
+  }
+}
+
 // Headless Chromium lets a page start its sound without a gesture, whatever
 // its autoplay switch says; this holds the page to the rule a browser with
 // its usual settings applies: the context stays suspended until resumed
@@ -101,4 +111,4 @@ const ended = (page, timeout) =>
   page.waitForFunction(() => window.retrace.exitStatus !== null, null, { timeout, polling: 500 });
 const screenText = (page) => page.evaluate(() => document.getElementById("screen").textContent);
 
-module.exports = { serve, launch, soundNeedsAGesture, open, report, ended, screenText };
+module.exports = { serve, launch, withBrowser, soundNeedsAGesture, open, report, ended, screenText };

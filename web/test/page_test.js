@@ -16,7 +16,7 @@ const assert = require("assert");
 const fs = require("fs");
 const path = require("path");
 const test = require("node:test");
-const { serve, launch, soundNeedsAGesture, open, report, ended, screenText } = require("./browser.js");
+const { serve, launch, withBrowser, soundNeedsAGesture, open, report, ended, screenText } = require("./browser.js");
 const { readPng } = require("./png.js");
 
 const [site, expectedFile] = process.argv.slice(2);
@@ -70,90 +70,77 @@ test.before(async () => {
 });
 test.after(() => server.close());
 
-test("?dos: a click starts the page; keys answer the set-up and the menu; scene 1 shows at 4:3", async () => {
-  const browser = await launch([]);
-  try {
-    const { page, errors } = await open(browser, origin, "?dos&timeline", { width: 1000, height: 600 }, soundNeedsAGesture);
-    await page.waitForSelector("#start", { state: "visible" });
-    await page.waitForTimeout(500);
-    assert.strictEqual((await report(page)).output.length, 0, "nothing runs before the click");
-    await page.mouse.click(500, 300);
-    await page.waitForFunction(() => document.getElementById("screen").textContent.includes("Enter accepts"));
-    assert.match(await screenText(page), /1 {2}output: audio device/);
-    await page.keyboard.press("Enter");
-    await page.waitForFunction(() => document.getElementById("screen").textContent.includes("5 - BW"));
-    await page.keyboard.press("1");
-    await page.waitForFunction(() => window.retrace.firstFrameMs !== null);
-    // The sphere of sprites is at full brightness from 8 s into the song until 15 s.
-    await page.waitForTimeout(10000);
-    const box = await page.locator("#picture").boundingBox();
-    const shotFile = path.join(path.dirname(path.resolve(site)), "page-scene1.png");
-    const shot = await page.screenshot({ path: shotFile });
-    console.log(`# the screenshot of scene 1: ${shotFile}`);
-    for (const key of ["x", "Space", "ArrowRight", "Enter", "F11", "1"]) await page.keyboard.press(key);
-    await page.waitForTimeout(1000);
-    assert.strictEqual((await report(page)).exitStatus, null, "no key but Esc ends the demo in the page");
-    await page.keyboard.press("Escape");
-    await ended(page, 10000);
-    await page.waitForSelector("#again", { state: "visible" });
-    const run = await report(page);
-    assert.deepStrictEqual(errors, []);
-    assert.strictEqual(await page.evaluate(() => window.soundBeforeGesture), 0);
-    assert.strictEqual(run.exitStatus, 0);
-    assert.ok(await page.locator("#screen").isVisible(), "the text screen is back");
-    assert.match(sceneEnds(run.output).join("\n"), /^scene 1 end_pos 1 end_row \d+ name "sprite sphere and its pictures"$/);
+test("?dos: a click starts the page; keys answer the set-up and the menu; scene 1 shows at 4:3",
+     () => withBrowser([], async (browser) => {
+  const { page, errors } = await open(browser, origin, "?dos&timeline", { width: 1000, height: 600 }, soundNeedsAGesture);
+  await page.waitForSelector("#start", { state: "visible" });
+  await page.waitForTimeout(500);
+  assert.strictEqual((await report(page)).output.length, 0, "nothing runs before the click");
+  await page.mouse.click(500, 300);
+  await page.waitForFunction(() => document.getElementById("screen").textContent.includes("Enter accepts"));
+  assert.match(await screenText(page), /1 {2}output: audio device/);
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => document.getElementById("screen").textContent.includes("5 - BW"));
+  await page.keyboard.press("1");
+  await page.waitForFunction(() => window.retrace.firstFrameMs !== null);
+  // The sphere of sprites is at full brightness from 8 s into the song until 15 s.
+  await page.waitForTimeout(10000);
+  const box = await page.locator("#picture").boundingBox();
+  const shotFile = path.join(path.dirname(path.resolve(site)), "page-scene1.png");
+  const shot = await page.screenshot({ path: shotFile });
+  console.log(`# the screenshot of scene 1: ${shotFile}`);
+  for (const key of ["x", "Space", "ArrowRight", "Enter", "F11", "1"]) await page.keyboard.press(key);
+  await page.waitForTimeout(1000);
+  assert.strictEqual((await report(page)).exitStatus, null, "no key but Esc ends the demo in the page");
+  await page.keyboard.press("Escape");
+  await ended(page, 10000);
+  await page.waitForSelector("#again", { state: "visible" });
+  const run = await report(page);
+  assert.deepStrictEqual(errors, []);
+  assert.strictEqual(await page.evaluate(() => window.soundBeforeGesture), 0);
+  assert.strictEqual(run.exitStatus, 0);
+  assert.ok(await page.locator("#screen").isVisible(), "the text screen is back");
+  assert.match(sceneEnds(run.output).join("\n"), /^scene 1 end_pos 1 end_row \d+ name "sprite sphere and its pictures"$/);
 
-    // 4:3 and centred, filling the page's height, between black bars.
-    assert.ok(Math.abs(box.width / box.height - 4 / 3) < 0.01, JSON.stringify(box));
-    assert.ok(Math.abs(box.height - 600) <= 1 && Math.abs(box.x + box.width / 2 - 500) <= 1, JSON.stringify(box));
-    const png = readPng(shot);
-    assert.strictEqual(brightestOutside(png, box), 0);
-    const share = colours(png, box);
-    assert.ok(share.black > 0.15 && share.black < 0.7, JSON.stringify(share));
-    assert.ok(share.green > 0.04 && share.blue > 0.08 && share.orange > 0.04, JSON.stringify(share));
-  } finally {
-    await browser.close();
-  }
-});
+  // 4:3 and centred, filling the page's height, between black bars.
+  assert.ok(Math.abs(box.width / box.height - 4 / 3) < 0.01, JSON.stringify(box));
+  assert.ok(Math.abs(box.height - 600) <= 1 && Math.abs(box.x + box.width / 2 - 500) <= 1, JSON.stringify(box));
+  const png = readPng(shot);
+  assert.strictEqual(brightestOutside(png, box), 0);
+  const share = colours(png, box);
+  assert.ok(share.black > 0.15 && share.black < 0.7, JSON.stringify(share));
+  assert.ok(share.green > 0.04 && share.blue > 0.08 && share.orange > 0.04, JSON.stringify(share));
+}));
 
-test("a whole run in the page ends every scene where the desktop's run ends it", async () => {
-  const browser = await launch(["--autoplay-policy=no-user-gesture-required"]);
-  try {
-    const { page, errors } =
-      await open(browser, origin, "?autoplay&timeline", { width: 640, height: 480 });
-    await ended(page, 300000);
-    await page.waitForSelector("#again", { state: "visible" });
-    const run = await report(page);
-    assert.deepStrictEqual(errors, []);
-    assert.strictEqual(run.exitStatus, 0);
-    assert.deepStrictEqual(sceneEnds(run.output), sceneEnds(desktopTimeline));
-    console.log(`# first frame ${run.firstFrameMs.toFixed(0)} ms after the page was opened`);
+test("a whole run in the page ends every scene where the desktop's run ends it",
+     () => withBrowser(["--autoplay-policy=no-user-gesture-required"], async (browser) => {
+  const { page, errors } =
+    await open(browser, origin, "?autoplay&timeline", { width: 640, height: 480 });
+  await ended(page, 300000);
+  await page.waitForSelector("#again", { state: "visible" });
+  const run = await report(page);
+  assert.deepStrictEqual(errors, []);
+  assert.strictEqual(run.exitStatus, 0);
+  assert.deepStrictEqual(sceneEnds(run.output), sceneEnds(desktopTimeline));
+  console.log(`# first frame ${run.firstFrameMs.toFixed(0)} ms after the page was opened`);
 
-    // The end offers to play again, and that plays from the start.
-    assert.strictEqual(run.screen, "end");
-    assert.match(await page.locator("#end-why").textContent(), /The end/);
-    await page.click("#again");
-    await page.waitForFunction((before) => window.retrace.runs === 2 && window.retrace.pictures > before + 10,
-                               run.pictures, { timeout: 20000 });
-    assert.strictEqual((await report(page)).exitStatus, null);
-  } finally {
-    await browser.close();
-  }
-});
+  // The end offers to play again, and that plays from the start.
+  assert.strictEqual(run.screen, "end");
+  assert.match(await page.locator("#end-why").textContent(), /The end/);
+  await page.click("#again");
+  await page.waitForFunction((before) => window.retrace.runs === 2 && window.retrace.pictures > before + 10,
+                             run.pictures, { timeout: 20000 });
+  assert.strictEqual((await report(page)).exitStatus, null);
+}));
 
-test("the headless page gives the desktop's digest in every format", async () => {
-  const browser = await launch([]);
-  try {
-    const { page, errors } = await open(browser, origin, "?headless", { width: 640, height: 480 });
-    await ended(page, 300000);
-    const run = await report(page);
-    assert.deepStrictEqual(errors, []);
-    assert.strictEqual(run.exitStatus, 0);
-    assert.deepStrictEqual(run.digests, desktopDigests);
-  } finally {
-    await browser.close();
-  }
-});
+test("the headless page gives the desktop's digest in every format", () => withBrowser([], async (browser) => {
+  const { page, errors } = await open(browser, origin, "?headless", { width: 640, height: 480 });
+  await ended(page, 300000);
+  const run = await report(page);
+  assert.deepStrictEqual(errors, []);
+  assert.strictEqual(run.exitStatus, 0);
+  assert.deepStrictEqual(run.digests, desktopDigests);
+}));
 
 // The page opened with sound allowed, from a site that lacks the files named.
 async function openWithout(browser, files, query) {
@@ -187,36 +174,32 @@ test("a file the site lacks is named on the screen", async () => {
 
 // The usage text follows the line that names the fault; on 25 rows it would
 // push that line off the screen.
-test("a wrong page parameter shows its reason first", async () => {
-  const browser = await launch(["--autoplay-policy=no-user-gesture-required"]);
-  try {
-    const cases = [
-      ["?format=9", 2, "option --format needs a number from 1 to 5"],
-      ["?scale=0", 2, "option --scale needs a whole number from 1 to 16"],
-      ["?sound=xyz", 2, "option --sound needs device, none or offline"],
-      ["?start-scene=99", 2, "option --start-scene needs a scene number"],
-      ["?foo", 2, "unknown option '--foo'"],
-      ["?record=x.mp4", 2, "the browser build records no video"],
-      ["?headless&format=9", -1, "option --format needs a number from 1 to 5"],
-    ];
-    for (const [query, status, reason] of cases) {
-      const { page, errors } = await open(browser, origin, `${query}&autoplay`, { width: 640, height: 480 });
-      await ended(page, 60000);
-      assert.deepStrictEqual(errors, [], query);
-      assert.strictEqual((await report(page)).exitStatus, status, query);
-      const text = await screenText(page);
-      assert.ok(text.split("\n").slice(0, 3).some((line) => line.includes(reason)), `${query}:\n${text}`);
-      // The text screen is there to read, not the still; the end says why too.
-      assert.ok(!(await page.locator("#still").isVisible()), query);
-      if (status === 2) assert.ok((await page.locator("#end-why").textContent()).includes(reason), query);
-      else assert.ok(!(await page.locator("#start").isVisible()), query);
-      assert.doesNotMatch((await report(page)).output.join("\n"), /does nothing/, query);
-      await page.close();
-    }
-  } finally {
-    await browser.close();
+test("a wrong page parameter shows its reason first",
+     () => withBrowser(["--autoplay-policy=no-user-gesture-required"], async (browser) => {
+  const cases = [
+    ["?format=9", 2, "option --format needs a number from 1 to 5"],
+    ["?scale=0", 2, "option --scale needs a whole number from 1 to 16"],
+    ["?sound=xyz", 2, "option --sound needs device, none or offline"],
+    ["?start-scene=99", 2, "option --start-scene needs a scene number"],
+    ["?foo", 2, "unknown option '--foo'"],
+    ["?record=x.mp4", 2, "the browser build records no video"],
+    ["?headless&format=9", -1, "option --format needs a number from 1 to 5"],
+  ];
+  for (const [query, status, reason] of cases) {
+    const { page, errors } = await open(browser, origin, `${query}&autoplay`, { width: 640, height: 480 });
+    await ended(page, 60000);
+    assert.deepStrictEqual(errors, [], query);
+    assert.strictEqual((await report(page)).exitStatus, status, query);
+    const text = await screenText(page);
+    assert.ok(text.split("\n").slice(0, 3).some((line) => line.includes(reason)), `${query}:\n${text}`);
+    // The text screen is there to read, not the still; the end says why too.
+    assert.ok(!(await page.locator("#still").isVisible()), query);
+    if (status === 2) assert.ok((await page.locator("#end-why").textContent()).includes(reason), query);
+    else assert.ok(!(await page.locator("#start").isVisible()), query);
+    assert.doesNotMatch((await report(page)).output.join("\n"), /does nothing/, query);
+    await page.close();
   }
-});
+}));
 
 // Part 00 missing and part 01 spoilt: each is said over the picture, and the
 // sound goes on with part 02 at its time.
