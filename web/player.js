@@ -49,6 +49,8 @@
         loading.hidden = false;
         body.appendChild(loading);
       }
+      goingTo = from !== undefined ? retraceTimelineBar.formatTime(from) : new URLSearchParams(location.search).get("t");
+      drawLoading();
       play(from);
     }
 
@@ -141,11 +143,24 @@
       if (dos) link.textContent = "play with the defaults";
     }
 
-    retraceLoading.onProgress(({ received, expected, waiting }) => {
+    // What the first picture needs, as it comes; once it has come, a run
+    // from the set-up leaves its text screen to read, and a run from a
+    // later point says that it is on its way there.
+    let progress = { received: 0, expected: 0, waiting: [] };
+    let goingTo = null;  // the time a run starts at, as the page's link gives it
+    function drawLoading() {
       if (loading.classList.contains("finished")) return;
+      const { received, expected, waiting } = progress;
+      const megabytes = (bytes) => (bytes / kMegabyte).toFixed(2);
       loading.querySelector(".done").style.width = expected ? `${(100 * received) / expected}%` : "0";
-      loading.querySelector(".what").textContent = waiting.length === 0 ? `Loaded ${(expected / kMegabyte).toFixed(2)} MB`
-        : `Loading ${(received / kMegabyte).toFixed(2)} of ${(expected / kMegabyte).toFixed(2)} MB: ${waiting.join(", ")}`;
+      loading.querySelector(".what").textContent = waiting.length > 0
+        ? `Loading ${megabytes(received)} of ${megabytes(expected)} MB: ${waiting.join(", ")}`
+        : `Loaded ${megabytes(expected)} MB` + (state === "playing" && goingTo ? `; going to ${goingTo}` : "");
+      if (waiting.length === 0 && dos && loading.classList.contains("alone")) loading.hidden = true;
+    }
+    retraceLoading.onProgress((now) => {
+      progress = now;
+      drawLoading();
     });
 
     // The bar needs the site's timeline of the scenes; without it the player
