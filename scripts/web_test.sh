@@ -9,7 +9,9 @@
 # lacks, a wrong parameter and a song part it cannot play; and the player
 # around the demo (web/test/player_test.js): one click to play, the end and
 # Esc offering to play again, a phone, file://, loading, offline play, the
-# pace of scan-outs.
+# pace of scan-outs; and the timeline bar (web/test/timeline_bar_test.js):
+# the site's timeline against the desktop's, its times against the demo's
+# --start-at, seeking by click, drag and touch.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/web.sh build
@@ -56,3 +58,4 @@ echo "browser build under node: the desktop build's seeks, timeline and digests"
 npm ci --prefix web/test --no-audit --no-fund >/dev/null
 node web/test/page_test.js "$site" "$expected"
 node web/test/player_test.js "$site"
+node web/test/timeline_bar_test.js "$site" build/retrace

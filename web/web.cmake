@@ -74,7 +74,7 @@ add_custom_command(
 # Then the list of the site's files and their compressed copies
 # (pack_site.js), made again whenever the site is put together.
 set(page_files index.html player.css page.js player.js picture_view.js loading.js offline.js service_worker.js
-    headless_host.js)
+    headless_host.js timeline_bar.js timeline_bar.css)
 list(TRANSFORM page_files PREPEND ${CMAKE_CURRENT_LIST_DIR}/ OUTPUT_VARIABLE page_sources)
 add_custom_target(site ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_sources} $<TARGET_FILE_DIR:retrace>/retrace.js
