@@ -168,6 +168,9 @@
     track.addEventListener("pointerup", release);
     track.addEventListener("pointercancel", release);
     track.addEventListener("lostpointercapture", release);
+    // A click on the bar is the bar's: the page's own meaning of a click or a
+    // double click on the picture (pause, full screen) stays off it.
+    for (const type of ["click", "dblclick"]) element.addEventListener(type, (event) => event.stopPropagation());
 
     // Left and Right are the page's keys; Home and End are the slider's.
     track.addEventListener("keydown", (event) => {

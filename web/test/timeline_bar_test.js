@@ -78,7 +78,7 @@ test("a time names its tick: every tick round-trips, and the demo's --start-at r
 
 // A page of the bar alone over the site's still: the picture's 4:3 place as
 // large as the page, the bar along its bottom; what the bar asks is kept in
-// window.calls, and any key that reaches the page.
+// window.calls, and any key, click or double click that reaches the page.
 const kFixture = `<!doctype html>
 <html lang="en"><head><meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1">
 <link rel="stylesheet" href="timeline_bar.css">
@@ -95,6 +95,7 @@ Object.assign(document.getElementById("picture").style, { width: width + "px", h
   left: (innerWidth - width) / 2 + "px", top: (innerHeight - height) / 2 + "px" });
 window.calls = [];
 document.addEventListener("keydown", (event) => calls.push(["page key", event.key]));
+for (const type of ["click", "dblclick"]) document.addEventListener(type, () => calls.push(["page " + type]));
 fetch("timeline.json").then((response) => response.json()).then((timeline) => {
   window.bar = retraceTimelineBar(document.getElementById("bar"), timeline, {
     seek: (tick) => calls.push(["seek", tick]), dragging: (active) => calls.push(["dragging", active]) });
@@ -167,13 +168,17 @@ test("the bar at 1280x720: named segments as long as their scenes, click, drag, 
     assert.ok(segments.some(({ shown, whole }, i) => whole && shown === timeline.scenes[i].name), "some names fit whole");
 
     // A click seeks to the tick under it, scene boundaries included, and
-    // holds the bar there until the run reports the tick.
+    // holds the bar there until the run reports the tick; a click or a
+    // double click on the bar is not the page's.
     for (const tick of [0, 1000, timeline.scenes[2].first_tick, timeline.scenes[7].first_tick, timeline.end_tick - 1]) {
       const x = Math.floor(xOf(tick));
       await page.mouse.click(x, y);
       assert.deepStrictEqual(await calls(), [["dragging", true], ["seek", tickAt(track, x)], ["dragging", false]]);
       assert.ok(Math.abs(tickAt(track, x) - tick) <= timeline.end_tick / track.width, `${tick}: ${tickAt(track, x)}`);
     }
+    await page.mouse.dblclick(Math.floor(xOf(3000)), y);
+    const pressed = ["dragging", true], sought3000 = ["seek", tickAt(track, Math.floor(xOf(3000)))];
+    assert.deepStrictEqual(await calls(), [pressed, sought3000, ["dragging", false], pressed, sought3000, ["dragging", false]]);
     const readout = () => page.evaluate(() => ({
       now: document.querySelector(".timeline-now").textContent,
       scene: document.querySelector(".timeline-scene").textContent,
