@@ -23,16 +23,25 @@ const shots = path.dirname(site);
 const timeline = JSON.parse(fs.readFileSync(path.join(site, "timeline.json"), "utf8"));
 const kHeadless = ["--headless", "--sound", "offline", "--format", "1", "--timeline"];
 
-// The first scene line of a run that starts at `when`, or the status of a
-// run that refuses it.
+// The tick of the first picture of a run that starts at `when`, or
+// "refused" where the demo refuses it (status 2).
 function startAt(when, stopTick) {
-  return new Promise((resolve) => {
+  return new Promise((resolve, reject) => {
     execFile(retrace, [...kHeadless, "--start-at", when, "--key-at", String(stopTick)], { cwd: path.dirname(retrace) },
              (error, stdout) => {
-               if (error) resolve({ status: error.code });
-               else resolve({ firstTick: Number(/^scene \d+ first_tick (\d+) /m.exec(stdout)[1]) });
+               if (error && error.code === 2) resolve("refused");
+               else if (error) reject(error);
+               else resolve(Number(/^scene \d+ first_tick (\d+) /m.exec(stdout)[1]));
              });
   });
+}
+
+// Runs of the demo, six at a time.
+async function startAll(starts) {
+  const found = [];
+  for (let i = 0; i < starts.length; i += 6)
+    found.push(...await Promise.all(starts.slice(i, i + 6).map(([when, stopTick]) => startAt(when, stopTick))));
+  return found;
 }
 
 test("timeline.json is a fresh --timeline run's, and the site lists and compresses it", () => {
@@ -65,15 +74,12 @@ test("a time names its tick: every tick round-trips, and the demo's --start-at r
   // first picture at tick 1, so a start at 0 shows that one.
   const shownFirst = (tick) => Math.max(1, tick);
   const ticks = [0, 1, 2, 3, 4, 1234, timeline.end_tick - 1, ...timeline.scenes.map((scene) => scene.first_tick)];
-  const written = await Promise.all(ticks.map((tick) => startAt(formatTime(tick), tick + 1)));
-  assert.deepStrictEqual(written.map((run) => run.firstTick), ticks.map(shownFirst));
+  assert.deepStrictEqual(await startAll(ticks.map((tick) => [formatTime(tick), tick + 1])), ticks.map(shownFirst));
   const texts = ["0:00", "00:00.00", "1:59.99", "000000002:05.01", "1:60", "1:5", "1:05.5", "1:05.123", ":05", "1:05.",
                  "a:05", "1:05:00", "-1:05", " 1:05", "1:05 ", "1234567890:00", "1.5:00", "1:05,50", "1:+5"];
-  const read = await Promise.all(texts.map((text) => startAt(text, (parseTime(text) ?? 0) + 1)));
-  assert.deepStrictEqual(texts.map((text) => parseTime(text)).map((tick) => (tick === null ? null : shownFirst(tick))),
-                         read.map((run) => run.firstTick ?? null),
-                         texts.join(" "));
-  assert.ok(read.filter((run) => run.status === 2).length >= 10, "the demo refuses the wrong ones with status 2");
+  const parsed = texts.map((text) => parseTime(text));
+  assert.deepStrictEqual(parsed.map((tick) => (tick === null ? "refused" : shownFirst(tick))),
+                         await startAll(texts.map((text, i) => [text, (parsed[i] ?? 0) + 1])), texts.join(" "));
 });
 
 // A page of the bar alone over the site's still: the picture's 4:3 place as
