@@ -10,7 +10,10 @@
 # around the demo (web/test/player_test.js): one click to play, pause, steps
 # and seeks by the bar and by ?t= landing on the desktop build's very frames,
 # the end's fade and Esc offering to play again or on, a phone, file://,
-# loading, offline play, the pace of scan-outs.
+# loading, offline play, the pace of scan-outs; and the timeline bar
+# (web/test/timeline_bar_test.js): the site's timeline against the
+# desktop's, its times against the demo's --start-at, seeking by click, drag
+# and touch.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/web.sh build
@@ -57,3 +60,4 @@ echo "browser build under node: the desktop build's seeks, timeline and digests"
 npm ci --prefix web/test --no-audit --no-fund >/dev/null
 node web/test/page_test.js "$site" "$expected"
 node web/test/player_test.js "$site" build
+node web/test/timeline_bar_test.js "$site" build/retrace

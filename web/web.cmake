@@ -3,7 +3,8 @@
 # page's backends (platform/CMakeLists.txt). Three programs run at build
 # time, so they come from the native build named by RETRACE_NATIVE_BUILD: the
 # asset embedder, render_song, the play stream that renders the song, and the
-# demo itself, whose frames the site's pictures are.
+# demo itself, whose frames the site's pictures are and whose timeline the
+# page's timeline bar draws.
 set(RETRACE_NATIVE_BUILD "" CACHE PATH "The native build whose embed_files, render_song and retrace the build runs")
 set(native_embed ${RETRACE_NATIVE_BUILD}/tools/embed/embed_files)
 set(native_render ${RETRACE_NATIVE_BUILD}/platform/render_song)
@@ -60,16 +61,25 @@ add_custom_command(
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/make_stills.sh ${native_retrace} ${PROJECT_SOURCE_DIR}/vq-ru8r.xm ${site}
   DEPENDS ${native_retrace} ${PROJECT_SOURCE_DIR}/vq-ru8r.xm ${CMAKE_CURRENT_LIST_DIR}/make_stills.sh
   COMMENT "Taking the site's pictures from the demo's frames")
+# The scenes' names and ticks for the page's timeline bar, from the native
+# build's own timeline.
+find_program(NODE node REQUIRED)
+add_custom_command(
+  OUTPUT ${site}/timeline.json
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
+  COMMAND ${NODE} ${CMAKE_CURRENT_LIST_DIR}/make_timeline.js ${native_retrace} ${PROJECT_SOURCE_DIR}/vq-ru8r.xm
+          ${site}/timeline.json
+  DEPENDS ${native_retrace} ${PROJECT_SOURCE_DIR}/vq-ru8r.xm ${CMAKE_CURRENT_LIST_DIR}/make_timeline.js
+  COMMENT "Writing the site's timeline from the demo's")
 # Then the list of the site's files and their compressed copies
 # (pack_site.js), made again whenever the site is put together.
-find_program(NODE node REQUIRED)
 set(page_files index.html player.css page.js player.js picture_view.js loading.js offline.js service_worker.js
-    headless_host.js)
+    headless_host.js timeline_bar.js timeline_bar.css)
 list(TRANSFORM page_files PREPEND ${CMAKE_CURRENT_LIST_DIR}/ OUTPUT_VARIABLE page_sources)
 add_custom_target(site ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_sources} $<TARGET_FILE_DIR:retrace>/retrace.js
           $<TARGET_FILE_DIR:retrace>/retrace.wasm ${site}
   COMMAND ${NODE} ${CMAKE_CURRENT_LIST_DIR}/pack_site.js ${site}
   DEPENDS retrace ${page_sources} ${CMAKE_CURRENT_LIST_DIR}/pack_site.js ${site}/vq-ru8r.ticks
-          ${site}/vq-ru8r.song.json ${site}/poster.png ${site}/card.png
+          ${site}/vq-ru8r.song.json ${site}/poster.png ${site}/card.png ${site}/timeline.json
   COMMENT "Putting the site together in ${site}")
