@@ -59,5 +59,5 @@ echo "browser build under node: the desktop build's seeks, timeline and digests"
 
 npm ci --prefix web/test --no-audit --no-fund >/dev/null
 node web/test/page_test.js "$site" "$expected"
-node web/test/player_test.js "$site" build
+node web/test/player_test.js "$site" build/retrace
 node web/test/timeline_bar_test.js "$site" build/retrace

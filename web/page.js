@@ -448,19 +448,20 @@
   // device (where the page has sound) and 32 bits answer the set-up and the
   // menu unless the parameters do. The page fills itself with the picture
   // unless told a scale. Neither applies where there is no picture to show.
-  // A run as a player (every run with a picture to show) starts at ?t= or
-  // `from`, a tick, where either is given.
+  // A run as a player (every run with a picture to show) starts where
+  // `from` says: undefined, where the page's link does (?t=, if given); 0,
+  // at the start; a later tick, there.
   function demoArguments(from) {
     const args = [];
     for (const [name, value] of query) {
-      if (kPageParameters.includes(name) || (from !== undefined && name === "start-scene")) continue;
+      if (kPageParameters.includes(name) || (from > 0 && name === "start-scene")) continue;
       args.push("--" + name);
       if (value !== "") args.push(value);
     }
     if (["headless", "record"].some((name) => query.has(name))) return args;
     args.push("--player");
-    if (from !== undefined) args.push("--start-at", String(from));
-    else if (query.get("t")) args.push("--start-at", query.get("t"));
+    if (from > 0) args.push("--start-at", String(from));
+    else if (from === undefined && query.get("t")) args.push("--start-at", query.get("t"));
     if (!query.has("dos")) {
       if (!query.has("sound")) args.push("--sound", audio ? "device" : "none");
       if (!query.has("format")) args.push("--format", "1");
@@ -504,7 +505,7 @@
 
   let running = false, stopped = false, canvasOpen = false;
   let place = null;  // where the run stands: its tick, scene and whether paused
-  // A run from the start, or (from: a tick) from that picture on.
+  // A run from where `from` says (demoArguments).
   function start(from) {
     if (running) return;
     running = true;

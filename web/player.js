@@ -49,7 +49,8 @@
         loading.hidden = false;
         body.appendChild(loading);
       }
-      goingTo = from !== undefined ? retraceTimelineBar.formatTime(from) : new URLSearchParams(location.search).get("t");
+      goingTo = from > 0 ? retraceTimelineBar.formatTime(from)
+        : from === undefined ? new URLSearchParams(location.search).get("t") : null;
       drawLoading();
       play(from);
     }
@@ -96,7 +97,8 @@
     }
 
     $("play").addEventListener("click", () => begin());
-    $("again").addEventListener("click", () => begin());
+    // Playing again is from the start, wherever the page's link began.
+    $("again").addEventListener("click", () => begin(0));
     $("resume").addEventListener("click", () => begin(resumeAt));
     $("pause").addEventListener("click", () => pause());
     $("stop").addEventListener("click", stop);
@@ -236,7 +238,8 @@
         if (state !== "playing") {
           if ((event.key === "Enter" || event.key === " ") && !event.target.closest("a, button")) {
             event.preventDefault();
-            if (state === "start" || !$("again").hidden) begin();
+            if (state === "start") begin();
+            else if (!$("again").hidden) begin(0);
             return true;
           }
           if (event.key.toLowerCase() === "d" && !event.ctrlKey && !event.metaKey && !event.altKey) {

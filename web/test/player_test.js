@@ -6,8 +6,8 @@
 // file://, loading on a slow link, offline play after one visit through the
 // precompressing server, the pace of scan-outs on a fast display, and the
 // two views of the picture drawing it alike.
-//   node web/test/player_test.js SITE_DIR DESKTOP_BUILD
-// DESKTOP_BUILD is the native build whose retrace gives the frames to match.
+//   node web/test/player_test.js SITE_DIR RETRACE
+// RETRACE is the native build's program, whose frames the page's must be.
 // Screenshots of the start, bar, help and end screens go beside SITE_DIR.
 "use strict";
 const assert = require("assert");
@@ -23,7 +23,7 @@ const { serve, launch, withBrowser, soundNeedsAGesture, open, report, ended, scr
 const { readPng } = require("./png.js");
 
 const site = path.resolve(process.argv[2]);
-const desktop = path.resolve(process.argv[3]);
+const desktop = path.resolve(process.argv[3]);  // run in its folder, where the module is
 const shots = path.dirname(site);
 const manifest = JSON.parse(fs.readFileSync(path.join(site, "files.json"), "utf8"));
 
@@ -51,8 +51,8 @@ function desktopFrames({ first, last, ticks }) {
   try {
     const which = ticks ? ticks.flatMap((tick) => ["--shot-at", String(tick)])
                         : ["--start-at", String(first), "--key-at", String(last + 1), "--every", "1"];
-    execFileSync(path.join(desktop, "retrace"), ["--headless", "--sound", "offline", "--format", "1",
-                 "--frames", dir, "--force", ...which], { cwd: desktop, stdio: "ignore" });
+    execFileSync(desktop, ["--headless", "--sound", "offline", "--format", "1", "--frames", dir, "--force", ...which],
+                 { cwd: path.dirname(desktop), stdio: "ignore" });
     const frames = new Map();
     for (const line of fs.readFileSync(path.join(dir, "index.csv"), "utf8").trim().split("\n").slice(1)) {
       const [scanout, tick] = line.split(",").map(Number);
