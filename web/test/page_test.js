@@ -194,7 +194,11 @@ test("a wrong page parameter shows its reason first",
     assert.ok(text.split("\n").slice(0, 3).some((line) => line.includes(reason)), `${query}:\n${text}`);
     // The text screen is there to read, not the still; the end says why too.
     assert.ok(!(await page.locator("#still").isVisible()), query);
-    if (status === 2) assert.ok((await page.locator("#end-why").textContent()).includes(reason), query);
+    if (status === 2) {
+    assert.ok((await page.locator("#end-why").textContent()).includes(reason), query);
+    // The same parameters would be refused again: the page offers itself without them.
+    assert.ok(!(await page.locator("#again").isVisible()) && await page.locator("#plain-link").isVisible(), query);
+  }
     else assert.ok(!(await page.locator("#start").isVisible()), query);
     assert.doesNotMatch((await report(page)).output.join("\n"), /does nothing/, query);
     await page.close();

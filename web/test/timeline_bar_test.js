@@ -14,7 +14,7 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const test = require("node:test");
-const { serve, launch } = require("./browser.js");
+const { serve, withBrowser } = require("./browser.js");
 const { retraceTimelineBar } = require("../timeline_bar.js");
 
 const { formatTime, parseTime } = retraceTimelineBar;
@@ -148,133 +148,125 @@ async function screenshot(page, name, seek) {
   console.log(`# ${file}`);
 }
 
-test("the bar at 1280x720: named segments as long as their scenes, click, drag, keys, time, share link", async () => {
-  const browser = await launch([]);
-  try {
-    const { page, errors, track, xOf, y, calls } =
-      await openBar(browser, { viewport: { width: 1280, height: 720 } }, "?dos&format=5&t=0:09.99");
-    assert.ok(track.width > 900 && track.height >= 32, JSON.stringify(track));
-    const segments = await page.locator(".timeline-segment").evaluateAll((elements) => elements.map((element) => {
-      const box = element.getBoundingClientRect();
-      const name = element.querySelector(".timeline-name");
-      return { x: box.x, width: box.width, title: element.title, label: element.getAttribute("aria-label"),
-               shown: name.textContent,
-               whole: name.scrollWidth <= name.clientWidth && name.scrollHeight <= name.clientHeight };
-    }));
-    assert.strictEqual(segments.length, timeline.scenes.length);
-    timeline.scenes.forEach((scene, i) => {
-      const { x, width, title, label, shown } = segments[i];
-      const want = `Scene ${scene.number}: ${scene.name}`;
-      assert.deepStrictEqual([title, label], [want, want]);
-      assert.ok(Math.abs(x - (track.x + (scene.first_tick / timeline.end_tick) * track.width)) < 1, `${want} at ${x}`);
-      assert.ok(Math.abs(width - ((scene.end_tick - scene.first_tick) / timeline.end_tick) * track.width) < 1,
-                `${want}: ${width} px`);
-      assert.ok(shown !== "" && (scene.name.startsWith(shown) || shown === String(scene.number)), `${want}: "${shown}"`);
-    });
-    assert.ok(segments.some(({ shown, whole }, i) => whole && shown === timeline.scenes[i].name), "some names fit whole");
+test("the bar at 1280x720: named segments as long as their scenes, click, drag, keys, time, share link",
+     () => withBrowser([], async (browser) => {
+  const { page, errors, track, xOf, y, calls } =
+    await openBar(browser, { viewport: { width: 1280, height: 720 } }, "?dos&format=5&t=0:09.99");
+  assert.ok(track.width > 900 && track.height >= 32, JSON.stringify(track));
+  const segments = await page.locator(".timeline-segment").evaluateAll((elements) => elements.map((element) => {
+    const box = element.getBoundingClientRect();
+    const name = element.querySelector(".timeline-name");
+    return { x: box.x, width: box.width, title: element.title, label: element.getAttribute("aria-label"),
+             shown: name.textContent,
+             whole: name.scrollWidth <= name.clientWidth && name.scrollHeight <= name.clientHeight };
+  }));
+  assert.strictEqual(segments.length, timeline.scenes.length);
+  timeline.scenes.forEach((scene, i) => {
+    const { x, width, title, label, shown } = segments[i];
+    const want = `Scene ${scene.number}: ${scene.name}`;
+    assert.deepStrictEqual([title, label], [want, want]);
+    assert.ok(Math.abs(x - (track.x + (scene.first_tick / timeline.end_tick) * track.width)) < 1, `${want} at ${x}`);
+    assert.ok(Math.abs(width - ((scene.end_tick - scene.first_tick) / timeline.end_tick) * track.width) < 1,
+              `${want}: ${width} px`);
+    assert.ok(shown !== "" && (scene.name.startsWith(shown) || shown === String(scene.number)), `${want}: "${shown}"`);
+  });
+  assert.ok(segments.some(({ shown, whole }, i) => whole && shown === timeline.scenes[i].name), "some names fit whole");
 
-    // A click seeks to the tick under it, scene boundaries included, and
-    // holds the bar there until the run reports the tick; a click or a
-    // double click on the bar is not the page's.
-    for (const tick of [0, 1000, timeline.scenes[2].first_tick, timeline.scenes[7].first_tick, timeline.end_tick - 1]) {
-      const x = Math.floor(xOf(tick));
-      await page.mouse.click(x, y);
-      assert.deepStrictEqual(await calls(), [["dragging", true], ["seek", tickAt(track, x)], ["dragging", false]]);
-      assert.ok(Math.abs(tickAt(track, x) - tick) <= timeline.end_tick / track.width, `${tick}: ${tickAt(track, x)}`);
-    }
-    await page.mouse.dblclick(Math.floor(xOf(3000)), y);
-    const pressed = ["dragging", true], sought3000 = ["seek", tickAt(track, Math.floor(xOf(3000)))];
-    assert.deepStrictEqual(await calls(), [pressed, sought3000, ["dragging", false], pressed, sought3000, ["dragging", false]]);
-    const readout = () => page.evaluate(() => ({
-      now: document.querySelector(".timeline-now").textContent,
-      scene: document.querySelector(".timeline-scene").textContent,
-      valueNow: Number(document.querySelector(".timeline-track").getAttribute("aria-valuenow")),
-      valueText: document.querySelector(".timeline-track").getAttribute("aria-valuetext"),
-      played: document.querySelector(".timeline-played").getBoundingClientRect().width,
-    }));
-    await page.mouse.click(Math.round(xOf(6900)), y);
-    const sought = (await calls())[1][1];
-    await page.evaluate(() => window.bar.at(100));  // the run, before it gets there
-    assert.strictEqual((await readout()).valueNow, sought);
-    await page.evaluate((tick) => { window.bar.at(tick); window.bar.at(tick + 1); }, sought);
-    const shown = await readout();
-    assert.deepStrictEqual([shown.now, shown.scene, shown.valueNow, shown.valueText],
-                           [formatTime(sought + 1), timeline.scenes[2].name, sought + 1,
-                            `${formatTime(sought + 1)}, scene 3: ${timeline.scenes[2].name}`]);
-    assert.ok(Math.abs(shown.played - ((sought + 1) / timeline.end_tick) * track.width) < 1, String(shown.played));
-    assert.match(await page.locator(".timeline-bar").textContent(), new RegExp(`/ ${formatTime(timeline.end_tick)}`));
-
-    // A drag seeks on its way, onwards, and past the end holds at the last tick.
-    await page.mouse.move(xOf(2000), y);
-    await page.mouse.down();
-    for (let step = 1; step <= 10; ++step) await page.mouse.move(xOf(2000 + step * 1000), y);
-    await page.mouse.move(track.x + track.width + 50, y);
-    await page.mouse.up();
-    const drag = await calls();
-    assert.deepStrictEqual(drag[0], ["dragging", true]);
-    assert.deepStrictEqual(drag[drag.length - 1], ["dragging", false]);
-    const ticks = drag.slice(1, -1).map(([what, tick]) => (what === "seek" ? tick : what));
-    assert.strictEqual(ticks.length, 12, JSON.stringify(drag));
-    assert.ok(ticks.every((tick, i) => i === 0 || tick > ticks[i - 1]), JSON.stringify(ticks));
-    assert.strictEqual(ticks[ticks.length - 1], timeline.end_tick - 1);
-
-    // Home and End on the focused track; the arrows are the page's.
-    await page.focus(".timeline-track");
-    for (const key of ["Home", "End", "ArrowLeft", "ArrowRight"]) await page.keyboard.press(key);
-    assert.deepStrictEqual(await calls(), [["seek", 0], ["seek", timeline.end_tick - 1],
-                                           ["page key", "ArrowLeft"], ["page key", "ArrowRight"]]);
-    const role = await page.locator(".timeline-track").evaluate((element) =>
-      ["role", "aria-valuemin", "aria-valuemax"].map((name) => element.getAttribute(name)));
-    assert.deepStrictEqual(role, ["slider", "0", String(timeline.end_tick - 1)]);
-
-    // The share link keeps the page's other parameters and names the tick.
-    for (const tick of [0, 1, 6258, timeline.end_tick - 1]) {
-      const link = new URL(await page.evaluate((at) => window.bar.shareLink(at), tick));
-      assert.match(link.search, /^\?dos&format=5&t=\d+:\d\d\.\d\d$/);
-      assert.strictEqual(parseTime(link.searchParams.get("t")), tick);
-    }
-
-    await screenshot(page, "timeline-bar-1280x720.png", async (tick) => {
-      await page.mouse.click(xOf(tick), y);
-      await page.mouse.move(0, 0);
-    });
-    assert.deepStrictEqual(errors, []);
-  } finally {
-    await browser.close();
-  }
-});
-
-test("the bar at 400x800 with touch: readable, a tap seeks, a drag by touch seeks onwards", async () => {
-  const browser = await launch([]);
-  try {
-    const { page, errors, track, xOf, y, calls } = await openBar(browser, {
-      viewport: { width: 400, height: 800 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
-    assert.ok(track.x >= 0 && track.x + track.width <= 400 && track.height >= 32, JSON.stringify(track));
-    const sizes = await page.evaluate(() => [".timeline-time", ".timeline-scene", ".timeline-name"].map((selector) =>
-      parseFloat(getComputedStyle(document.querySelector(selector)).fontSize)));
-    assert.ok(sizes.every((size) => size >= 14), JSON.stringify(sizes));
-    const bar = await page.locator(".timeline-bar").boundingBox();
-    assert.ok(bar.x >= 0 && bar.x + bar.width <= 400, JSON.stringify(bar));
-
-    const x = Math.round(xOf(9000));
-    await page.touchscreen.tap(x, y);
+  // A click seeks to the tick under it, scene boundaries included, and
+  // holds the bar there until the run reports the tick; a click or a
+  // double click on the bar is not the page's.
+  for (const tick of [0, 1000, timeline.scenes[2].first_tick, timeline.scenes[7].first_tick, timeline.end_tick - 1]) {
+    const x = Math.floor(xOf(tick));
+    await page.mouse.click(x, y);
     assert.deepStrictEqual(await calls(), [["dragging", true], ["seek", tickAt(track, x)], ["dragging", false]]);
-
-    // A finger's drag: the track takes it (no scrolling, no zoom) and seeks.
-    const cdp = await page.context().newCDPSession(page);
-    const touch = (type, at) => cdp.send("Input.dispatchTouchEvent",
-                                         { type, touchPoints: at === undefined ? [] : [{ x: at, y }] });
-    await touch("touchStart", xOf(1000));
-    for (let step = 1; step <= 6; ++step) await touch("touchMove", xOf(1000 + step * 2000));
-    await touch("touchEnd");
-    const drag = await calls();
-    assert.deepStrictEqual([drag[0], drag[drag.length - 1]], [["dragging", true], ["dragging", false]]);
-    const ticks = drag.slice(1, -1).map(([, tick]) => tick);
-    assert.ok(ticks.length >= 5 && ticks.every((tick, i) => i === 0 || tick > ticks[i - 1]), JSON.stringify(drag));
-    assert.ok(Math.abs(ticks[ticks.length - 1] - 13000) <= timeline.end_tick / track.width, String(ticks));
-    await screenshot(page, "timeline-bar-400x800.png", (tick) => page.touchscreen.tap(xOf(tick), y));
-    assert.deepStrictEqual(errors, []);
-  } finally {
-    await browser.close();
+    assert.ok(Math.abs(tickAt(track, x) - tick) <= timeline.end_tick / track.width, `${tick}: ${tickAt(track, x)}`);
   }
-});
+  await page.mouse.dblclick(Math.floor(xOf(3000)), y);
+  const pressed = ["dragging", true], sought3000 = ["seek", tickAt(track, Math.floor(xOf(3000)))];
+  assert.deepStrictEqual(await calls(), [pressed, sought3000, ["dragging", false], pressed, sought3000, ["dragging", false]]);
+  const readout = () => page.evaluate(() => ({
+    now: document.querySelector(".timeline-now").textContent,
+    scene: document.querySelector(".timeline-scene").textContent,
+    valueNow: Number(document.querySelector(".timeline-track").getAttribute("aria-valuenow")),
+    valueText: document.querySelector(".timeline-track").getAttribute("aria-valuetext"),
+    played: document.querySelector(".timeline-played").getBoundingClientRect().width,
+  }));
+  await page.mouse.click(Math.round(xOf(6900)), y);
+  const sought = (await calls())[1][1];
+  await page.evaluate(() => window.bar.at(100));  // the run, before it gets there
+  assert.strictEqual((await readout()).valueNow, sought);
+  await page.evaluate((tick) => { window.bar.at(tick); window.bar.at(tick + 1); }, sought);
+  const shown = await readout();
+  assert.deepStrictEqual([shown.now, shown.scene, shown.valueNow, shown.valueText],
+                         [formatTime(sought + 1), timeline.scenes[2].name, sought + 1,
+                          `${formatTime(sought + 1)}, scene 3: ${timeline.scenes[2].name}`]);
+  assert.ok(Math.abs(shown.played - ((sought + 1) / timeline.end_tick) * track.width) < 1, String(shown.played));
+  assert.match(await page.locator(".timeline-bar").textContent(), new RegExp(`/ ${formatTime(timeline.end_tick)}`));
+
+  // A drag seeks on its way, onwards, and past the end holds at the last tick.
+  await page.mouse.move(xOf(2000), y);
+  await page.mouse.down();
+  for (let step = 1; step <= 10; ++step) await page.mouse.move(xOf(2000 + step * 1000), y);
+  await page.mouse.move(track.x + track.width + 50, y);
+  await page.mouse.up();
+  const drag = await calls();
+  assert.deepStrictEqual(drag[0], ["dragging", true]);
+  assert.deepStrictEqual(drag[drag.length - 1], ["dragging", false]);
+  const ticks = drag.slice(1, -1).map(([what, tick]) => (what === "seek" ? tick : what));
+  assert.strictEqual(ticks.length, 12, JSON.stringify(drag));
+  assert.ok(ticks.every((tick, i) => i === 0 || tick > ticks[i - 1]), JSON.stringify(ticks));
+  assert.strictEqual(ticks[ticks.length - 1], timeline.end_tick - 1);
+
+  // Home and End on the focused track; the arrows are the page's.
+  await page.focus(".timeline-track");
+  for (const key of ["Home", "End", "ArrowLeft", "ArrowRight"]) await page.keyboard.press(key);
+  assert.deepStrictEqual(await calls(), [["seek", 0], ["seek", timeline.end_tick - 1],
+                                         ["page key", "ArrowLeft"], ["page key", "ArrowRight"]]);
+  const role = await page.locator(".timeline-track").evaluate((element) =>
+    ["role", "aria-valuemin", "aria-valuemax"].map((name) => element.getAttribute(name)));
+  assert.deepStrictEqual(role, ["slider", "0", String(timeline.end_tick - 1)]);
+
+  // The share link keeps the page's other parameters and names the tick.
+  for (const tick of [0, 1, 6258, timeline.end_tick - 1]) {
+    const link = new URL(await page.evaluate((at) => window.bar.shareLink(at), tick));
+    assert.match(link.search, /^\?dos&format=5&t=\d+:\d\d\.\d\d$/);
+    assert.strictEqual(parseTime(link.searchParams.get("t")), tick);
+  }
+
+  await screenshot(page, "timeline-bar-1280x720.png", async (tick) => {
+    await page.mouse.click(xOf(tick), y);
+    await page.mouse.move(0, 0);
+  });
+  assert.deepStrictEqual(errors, []);
+}));
+
+test("the bar at 400x800 with touch: readable, a tap seeks, a drag by touch seeks onwards",
+     () => withBrowser([], async (browser) => {
+  const { page, errors, track, xOf, y, calls } = await openBar(browser, {
+    viewport: { width: 400, height: 800 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
+  assert.ok(track.x >= 0 && track.x + track.width <= 400 && track.height >= 32, JSON.stringify(track));
+  const sizes = await page.evaluate(() => [".timeline-time", ".timeline-scene", ".timeline-name"].map((selector) =>
+    parseFloat(getComputedStyle(document.querySelector(selector)).fontSize)));
+  assert.ok(sizes.every((size) => size >= 14), JSON.stringify(sizes));
+  const bar = await page.locator(".timeline-bar").boundingBox();
+  assert.ok(bar.x >= 0 && bar.x + bar.width <= 400, JSON.stringify(bar));
+
+  const x = Math.round(xOf(9000));
+  await page.touchscreen.tap(x, y);
+  assert.deepStrictEqual(await calls(), [["dragging", true], ["seek", tickAt(track, x)], ["dragging", false]]);
+
+  // A finger's drag: the track takes it (no scrolling, no zoom) and seeks.
+  const cdp = await page.context().newCDPSession(page);
+  const touch = (type, at) => cdp.send("Input.dispatchTouchEvent",
+                                       { type, touchPoints: at === undefined ? [] : [{ x: at, y }] });
+  await touch("touchStart", xOf(1000));
+  for (let step = 1; step <= 6; ++step) await touch("touchMove", xOf(1000 + step * 2000));
+  await touch("touchEnd");
+  const drag = await calls();
+  assert.deepStrictEqual([drag[0], drag[drag.length - 1]], [["dragging", true], ["dragging", false]]);
+  const ticks = drag.slice(1, -1).map(([, tick]) => tick);
+  assert.ok(ticks.length >= 5 && ticks.every((tick, i) => i === 0 || tick > ticks[i - 1]), JSON.stringify(drag));
+  assert.ok(Math.abs(ticks[ticks.length - 1] - 13000) <= timeline.end_tick / track.width, String(ticks));
+  await screenshot(page, "timeline-bar-400x800.png", (tick) => page.touchscreen.tap(xOf(tick), y));
+  assert.deepStrictEqual(errors, []);
+}));
