@@ -183,6 +183,7 @@ test("a wrong page parameter shows its reason first",
     ["?start-scene=99", 2, "option --start-scene needs a scene number"],
     ["?foo", 2, "unknown option '--foo'"],
     ["?record=x.mp4", 2, "the browser build records no video"],
+    ["?t=1:99", 2, "option --start-at needs a tick, a time m:ss.cc"],
     ["?headless&format=9", -1, "option --format needs a number from 1 to 5"],
   ];
   for (const [query, status, reason] of cases) {
