@@ -23,6 +23,7 @@
     let controlsTimer = null, clickTimer = null;
     let bar = null;       // the timeline bar, once the site's timeline has come
     let resumeAt = null;  // the tick a stopped run goes on from
+    let tickNow = 0;      // the tick of the picture shown
 
     function show(next) {
       state = next;
@@ -84,7 +85,7 @@
     }
     function hideControls() {
       if (paused || dragging) return;
-      controls.hidden = true;
+      controls.hidden = $("link-line").hidden = true;
       body.classList.remove("pointer");
     }
 
@@ -104,6 +105,20 @@
     $("stop").addEventListener("click", stop);
     $("mute").addEventListener("click", toggleMute);
     $("full").addEventListener("click", fullScreen);
+    // The link to the picture shown, copied; where the page may not write
+    // the clipboard, shown to be copied by hand.
+    $("copy-link").addEventListener("click", () => {
+      const link = bar.shareLink(tickNow);
+      const button = $("copy-link");
+      const written = navigator.clipboard ? navigator.clipboard.writeText(link) : Promise.reject(new Error("no clipboard"));
+      written.then(() => {
+        button.textContent = "Link copied";
+        setTimeout(() => { button.textContent = "Copy link"; }, kControlsShownMs);
+      }, () => {
+        $("link-now").href = $("link-now").textContent = link;
+        $("link-line").hidden = false;
+      });
+    });
     // A button pressed leaves the keys to the player: Space is its pause.
     controls.addEventListener("click", (event) => {
       const button = event.target.closest("button");
@@ -169,6 +184,7 @@
     // plays on without a bar.
     fetch("timeline.json").then((response) => (response.ok ? response.json() : null)).then((timeline) => {
       if (!timeline) return;
+      $("copy-link").hidden = false;
       bar = retraceTimelineBar($("timeline"), timeline, {
         seek(tick) {
           seek(tick);
@@ -196,6 +212,7 @@
       },
       // Where the run stands: the bar follows it; paused, the controls stay.
       at({ tick, paused: now }) {
+        tickNow = tick;
         if (bar) bar.at(tick);
         if (now === paused) return;
         setPaused(now);

@@ -159,6 +159,12 @@ test("?t=, pause, steps and the bar show the desktop's very frames; a stop goes 
   await page.waitForFunction((tick) => window.retrace.place.tick === tick + 1, paused);
   await page.keyboard.press("ArrowLeft");
   await page.waitForFunction((tick) => window.retrace.place.tick === tick, paused);
+  // The link to the picture shown opens on it.
+  await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin });
+  await page.click("#copy-link");
+  await page.waitForFunction(() => document.getElementById("copy-link").textContent === "Link copied");
+  const copied = new URL(await page.evaluate(() => navigator.clipboard.readText()));
+  assert.strictEqual(await page.evaluate((t) => retraceTimelineBar.parseTime(t), copied.searchParams.get("t")), paused);
   await page.keyboard.press("Space");
   await page.waitForFunction((n) => window.retrace.pictureHashes.length > n + 60, before);
 
