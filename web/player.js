@@ -89,14 +89,6 @@
       body.classList.remove("pointer");
     }
 
-    function shareLink(tick) {
-      if (bar && tick !== null) return bar.shareLink(tick);
-      const plain = new URL(location.href);
-      plain.searchParams.delete("t");
-      plain.searchParams.delete("autoplay");
-      return plain.href.replace(/=(&|$)/g, "$1");
-    }
-
     $("play").addEventListener("click", () => begin());
     // Playing again is from the start, wherever the page's link began.
     $("again").addEventListener("click", () => begin(0));
@@ -108,7 +100,7 @@
     // The link to the picture shown, copied; where the page may not write
     // the clipboard, shown to be copied by hand.
     $("copy-link").addEventListener("click", () => {
-      const link = bar.shareLink(tickNow);
+      const link = retraceTimelineBar.shareLink(tickNow);
       const button = $("copy-link");
       const written = navigator.clipboard ? navigator.clipboard.writeText(link) : Promise.reject(new Error("no clipboard"));
       written.then(() => {
@@ -230,9 +222,9 @@
         $("plain-link").hidden = again;
         resumeAt = stoppedAt;
         $("resume").hidden = stoppedAt === null;
-        if (stoppedAt !== null && bar)
+        if (stoppedAt !== null)
           $("resume").textContent = `\u25B6 Go on from ${retraceTimelineBar.formatTime(stoppedAt)}`;
-        const link = shareLink(firstPicture ? stoppedAt : null);
+        const link = retraceTimelineBar.shareLink(firstPicture ? stoppedAt : null);
         $("share").href = $("share").textContent = link;
         $("share-line").hidden = !firstPicture;
         show("end");

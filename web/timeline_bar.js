@@ -44,6 +44,21 @@
     return Math.floor((total * kTicksPerSecond) / kHundredthsPerSecond);
   }
 
+  // This page's address with its other parameters but ?autoplay (a link
+  // handed on waits for its reader's click), opening at tick, or where the
+  // page begins when tick is null.
+  function shareLink(tick) {
+    const url = new URL(location.href);
+    const query = new URLSearchParams(url.search);
+    query.delete(kTimeParameter);
+    query.delete("autoplay");
+    const others = query.toString().replace(/=(&|$)/g, "$1");
+    const time = tick === null ? "" : `${kTimeParameter}=${formatTime(tick)}`;
+    const text = [others, time].filter(Boolean).join("&");
+    url.search = text ? `?${text}` : "";
+    return url.href;
+  }
+
   function make(tag, className, parent) {
     const element = document.createElement(tag);
     element.className = className;
@@ -191,18 +206,11 @@
         soughtTick = null;
         show(runTick);
       },
-      // This page's address, its other parameters kept, opening at the tick.
-      shareLink(tick) {
-        const url = new URL(location.href);
-        const query = new URLSearchParams(url.search);
-        query.delete(kTimeParameter);
-        const others = query.toString().replace(/=(&|$)/g, "$1");
-        url.search = `?${others ? others + "&" : ""}${kTimeParameter}=${formatTime(tick)}`;
-        return url.href;
-      },
+      shareLink,
     };
   }
 
+  retraceTimelineBar.shareLink = shareLink;
   retraceTimelineBar.parseTime = parseTime;
   retraceTimelineBar.formatTime = formatTime;
   exports.retraceTimelineBar = retraceTimelineBar;

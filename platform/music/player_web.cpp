@@ -96,13 +96,10 @@ std::uint64_t within_loop(std::uint64_t at, std::uint32_t* loops) {
     return loop_start + beyond - pass * period;
 }
 
-// The tick heard at frame: the newest that began before it; past the end
-// of a song that does not loop, its last tick. Null before the first tick.
-const SongTableTick* tick_heard(std::int64_t frame, std::uint32_t* loops) {
+// The tick sounding at frame `at` of the first time through: the newest
+// that began before it; past the end of a song that does not loop, its last.
+const SongTableTick* tick_at(std::uint64_t at) {
     const SongTable& table = playing->table;
-    *loops = 0;
-    if (frame <= 0) return nullptr;
-    const std::uint64_t at = within_loop(static_cast<std::uint64_t>(frame), loops);
     std::size_t low = 0, high = table.ticks.size();  // the answer is in [low, high)
     while (high - low > 1) {
         const std::size_t mid = (low + high) / 2;
@@ -112,6 +109,14 @@ const SongTableTick* tick_heard(std::int64_t frame, std::uint32_t* loops) {
             high = mid;
     }
     return &table.ticks[low];
+}
+
+// The tick heard at frame, and the loops heard before it. Null before the
+// first tick.
+const SongTableTick* tick_heard(std::int64_t frame, std::uint32_t* loops) {
+    *loops = 0;
+    if (frame <= 0) return nullptr;
+    return tick_at(within_loop(static_cast<std::uint64_t>(frame), loops));
 }
 
 // The backend plays the song's sound, or keeps its time alone when no sound
@@ -130,7 +135,7 @@ std::uint32_t heard_frame_now() {
     if (frame <= 0) return 0;
     std::uint32_t loops;
     const std::uint64_t at = within_loop(static_cast<std::uint64_t>(frame), &loops);
-    const SongTableTick* tick = tick_heard(frame, &loops);
+    const SongTableTick* tick = tick_at(at);
     const std::size_t next = static_cast<std::size_t>(tick - table.ticks.data()) + 1;
     const std::uint32_t tick_end = next < table.ticks.size() ? table.ticks[next].heard_frame : table.heard_frames;
     const std::uint64_t into = (at - tick->unheard_frame) * table.heard_rate / table.unheard_rate;
